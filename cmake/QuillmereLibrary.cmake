@@ -1,0 +1,24 @@
+# quillmere_library(<target> [DEPS ...] [PKG ...])
+# A folder's library: every .cpp below the folder except those under tests/,
+# examples/ and bench/. Sources are globbed so that adding a file needs no
+# CMake edit; CONFIGURE_DEPENDS re-globs on each build.
+function(quillmere_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  list(FILTER sources EXCLUDE REGEX "/(tests|examples|bench)/")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# quillmere_folder_tests(<name> LIBS ... [LABELS ...])
+# The folder's tests/ sources as one GoogleTest executable.
+function(quillmere_folder_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  quillmere_add_tests(${name} SOURCES ${sources} LIBS ${ARG_LIBS} LABELS ${ARG_LABELS})
+endfunction()
