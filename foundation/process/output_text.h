@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace foundation::process::output_text {
+
+/// Length of the longest valid UTF-8 prefix of `bytes`.
+size_t valid_utf8_prefix(std::string_view bytes);
+
+/// Command output as text: valid UTF-8 unchanged, every byte of an invalid
+/// sequence written as "\xNN" (lower-case hex), so no byte is lost.
+std::string bytes_to_text_preserving_utf8(std::string_view bytes);
+
+}

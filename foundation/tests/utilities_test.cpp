@@ -1,0 +1,98 @@
+#include "foundation/process/output_text.h"
+#include "foundation/util/hex.h"
+#include "foundation/util/path_utils.h"
+#include "foundation/util/text_utils.h"
+#include "test-support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using namespace foundation;
+
+TEST(TextUtils, DetectLineEnding)
+{
+    EXPECT_EQ(text_utils::detect_line_ending_from_texts({ "a\n", "b\rc", "d\n" }), "\r");
+    EXPECT_EQ(text_utils::detect_line_ending_from_texts({ "a\r", "b\r\n", "c" }), "\r\n");
+    EXPECT_EQ(text_utils::detect_line_ending_from_texts({ "", "", "" }), "\n");
+}
+
+TEST(TextUtils, CountLineEndings)
+{
+    EXPECT_EQ(text_utils::count_line_endings("a\r\nb\nc\rd\r\n"), (text_utils::LineEndingCounts { 2, 1, 1 }));
+    EXPECT_EQ(text_utils::count_line_endings(""), (text_utils::LineEndingCounts { 0, 0, 0 }));
+}
+
+TEST(TextUtils, ShellSingleQuote)
+{
+    EXPECT_EQ(text_utils::shell_single_quote("it's"), "'it'\"'\"'s'");
+    EXPECT_EQ(text_utils::shell_single_quote(""), "''");
+    EXPECT_EQ(text_utils::shell_single_quote("$x `y`\n"), "'$x `y`\n'");
+}
+
+TEST(TextUtils, PanicPayload)
+{
+    auto from = [](auto value) {
+        try {
+            throw value;
+        } catch (...) {
+            return std::current_exception();
+        }
+    };
+    EXPECT_EQ(text_utils::panic_payload_to_string(from(std::runtime_error("boom")), "fallback"), "boom");
+    EXPECT_EQ(text_utils::panic_payload_to_string(from(std::string("owned")), "fallback"), "owned");
+    EXPECT_EQ(text_utils::panic_payload_to_string(from(42), "fallback"), "fallback");
+}
+
+TEST(Hex, EncodeDecode)
+{
+    EXPECT_EQ(hex::encode(std::string("\x00\xab", 2)), "00ab");
+    EXPECT_EQ(hex::decode("00ab"), std::string("\x00\xab", 2));
+    EXPECT_EQ(hex::decode("00AB"), std::string("\x00\xab", 2));
+    EXPECT_EQ(hex::decode(""), std::string());
+    EXPECT_FALSE(hex::decode("abc"));
+    EXPECT_FALSE(hex::decode("0g"));
+}
+
+TEST(PathUtils, GitDirForWorkdir)
+{
+    test_support::TempDir dir;
+    auto tools = dir / "tools.git";
+    std::filesystem::create_directories(tools);
+    EXPECT_EQ(path_utils::git_dir_for_workdir(tools), tools);
+    std::filesystem::create_directories(tools / ".git");
+    EXPECT_EQ(path_utils::git_dir_for_workdir(tools), tools / ".git");
+    auto dot_git = dir / ".git";
+    std::filesystem::create_directories(dot_git / ".git");
+    EXPECT_EQ(path_utils::git_dir_for_workdir(dot_git), dot_git);
+    EXPECT_EQ(path_utils::git_dir_for_workdir(""), "");
+}
+
+TEST(PathUtils, CanonicalizeOrOriginal)
+{
+    test_support::TempDir dir;
+    EXPECT_EQ(path_utils::canonicalize_or_original(dir / "missing" / ".."), dir / "missing" / "..");
+    std::filesystem::create_directories(dir / "real");
+    std::filesystem::create_directory_symlink(dir / "real", dir / "link");
+    EXPECT_EQ(path_utils::canonicalize_or_original(dir / "link" / "."), dir / "real");
+}
+
+TEST(OutputText, BytesToTextPreservingUtf8)
+{
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    Case const cases[] = {
+        { "a\xff" "b", "a\\xffb" },
+        { "x\xe2\x82", "x\\xe2\\x82" },
+        { "\xc3\xa9", "\xc3\xa9" },
+        { "\xe2\x82" "A", "\\xe2\\x82A" },
+        { "\xed\xa0\x80", "\\xed\\xa0\\x80" }, // a surrogate is not valid UTF-8
+        { "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80" },
+        { std::string("nul\0byte", 8), std::string("nul\0byte", 8) },
+        { "", "" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(process::output_text::bytes_to_text_preserving_utf8(c.bytes), c.text);
+    }
+}

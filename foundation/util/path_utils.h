@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+
+namespace foundation::path_utils {
+
+/// The path to open as the repository of a working tree. A folder named like
+/// "project.git" with a ".git" entry inside opens through that entry, so it is
+/// not mistaken for a bare repository.
+std::filesystem::path git_dir_for_workdir(std::filesystem::path const& workdir);
+
+/// The canonical path, or the path unchanged when it cannot be resolved.
+std::filesystem::path canonicalize_or_original(std::filesystem::path path);
+
+/// Paths here never carry a verbatim prefix; returned unchanged.
+std::filesystem::path strip_windows_verbatim_prefix(std::filesystem::path path);
+
+}

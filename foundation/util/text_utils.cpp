@@ -1,0 +1,63 @@
+#include "foundation/util/text_utils.h"
+
+#include <stdexcept>
+
+namespace foundation::text_utils {
+
+std::string_view detect_line_ending_from_texts(std::initializer_list<std::string_view> texts)
+{
+    bool saw_cr = false;
+    for (auto text : texts) {
+        if (text.find("\r\n") != std::string_view::npos)
+            return "\r\n";
+        saw_cr = saw_cr || text.find('\r') != std::string_view::npos;
+    }
+    return saw_cr ? "\r" : "\n";
+}
+
+LineEndingCounts count_line_endings(std::string_view text)
+{
+    uint64_t crlf = 0, lf = 0, cr = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n')
+            ++lf;
+        else if (text[i] == '\r') {
+            ++cr;
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++crlf;
+        }
+    }
+    return { crlf, lf - crlf, cr - crlf };
+}
+
+std::string shell_single_quote(std::string_view text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\"'\"'";
+        else
+            out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+std::string panic_payload_to_string(std::exception_ptr const& payload, std::string_view fallback)
+{
+    if (!payload)
+        return std::string(fallback);
+    try {
+        std::rethrow_exception(payload);
+    } catch (std::exception const& e) {
+        return e.what();
+    } catch (std::string const& s) {
+        return s;
+    } catch (char const* s) {
+        return s;
+    } catch (...) {
+    }
+    return std::string(fallback);
+}
+
+}

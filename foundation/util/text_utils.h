@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace foundation::text_utils {
+
+/// The line ending conflict markers are written with: "\r\n" when any text has
+/// a CR LF, else "\r" when any has a CR, else "\n".
+std::string_view detect_line_ending_from_texts(std::initializer_list<std::string_view> texts);
+
+struct LineEndingCounts {
+    uint64_t crlf = 0;
+    uint64_t lf = 0; // line feeds not preceded by a carriage return
+    uint64_t cr = 0; // carriage returns not followed by a line feed
+    bool operator==(LineEndingCounts const&) const = default;
+};
+
+LineEndingCounts count_line_endings(std::string_view text);
+
+/// The text as one single-quoted POSIX shell word.
+std::string shell_single_quote(std::string_view text);
+
+/// The message of an exception caught on a worker thread, or the fallback.
+std::string panic_payload_to_string(std::exception_ptr const& payload, std::string_view fallback);
+
+}
