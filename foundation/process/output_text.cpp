@@ -71,24 +71,42 @@ size_t valid_utf8_prefix(std::string_view bytes)
     return i;
 }
 
-std::string bytes_to_text_preserving_utf8(std::string_view bytes)
+namespace {
+
+// Copies valid sequences and hands each maximal invalid subpart to `invalid`.
+template<typename OnInvalid>
+std::string decode(std::string_view bytes, OnInvalid invalid)
 {
     std::string out;
     out.reserve(bytes.size());
     size_t i = 0;
     while (i < bytes.size()) {
-        size_t invalid = 0;
-        size_t len = sequence_at(bytes, i, invalid);
+        size_t invalid_len = 0;
+        size_t len = sequence_at(bytes, i, invalid_len);
         if (len) {
             out.append(bytes.substr(i, len));
             i += len;
             continue;
         }
-        for (size_t k = 0; k < invalid; ++k)
-            out += fmt::format("\\x{:02x}", static_cast<unsigned char>(bytes[i + k]));
-        i += invalid;
+        invalid(out, bytes.substr(i, invalid_len));
+        i += invalid_len;
     }
     return out;
+}
+
+}
+
+std::string bytes_to_text_preserving_utf8(std::string_view bytes)
+{
+    return decode(bytes, [](std::string& out, std::string_view invalid) {
+        for (char byte : invalid)
+            out += fmt::format("\\x{:02x}", static_cast<unsigned char>(byte));
+    });
+}
+
+std::string bytes_to_text_lossy(std::string_view bytes)
+{
+    return decode(bytes, [](std::string& out, std::string_view) { out += "\xEF\xBF\xBD"; });
 }
 
 }

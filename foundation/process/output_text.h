@@ -12,4 +12,8 @@ size_t valid_utf8_prefix(std::string_view bytes);
 /// sequence written as "\xNN" (lower-case hex), so no byte is lost.
 std::string bytes_to_text_preserving_utf8(std::string_view bytes);
 
+/// Bytes as text with every invalid sequence replaced by U+FFFD, for display
+/// where the original bytes need not be recoverable.
+std::string bytes_to_text_lossy(std::string_view bytes);
+
 }

@@ -28,6 +28,53 @@ std::filesystem::path canonicalize_or_original(std::filesystem::path path)
     return strip_windows_verbatim_prefix(std::move(canonical));
 }
 
+namespace {
+
+// Steps through the significant components of a path: empty components (from
+// a trailing separator) and "." after the first component are skipped.
+class ComponentCursor {
+public:
+    explicit ComponentCursor(std::filesystem::path const& path)
+        : m_it(path.begin())
+        , m_end(path.end())
+    {
+        m_first = true;
+        skip();
+    }
+    bool done() const { return m_it == m_end; }
+    std::filesystem::path const& current() const { return *m_it; }
+    void advance()
+    {
+        ++m_it;
+        m_first = false;
+        skip();
+    }
+
+private:
+    void skip()
+    {
+        while (m_it != m_end && (m_it->empty() || (!m_first && *m_it == "."))) {
+            ++m_it;
+            m_first = false;
+        }
+    }
+    std::filesystem::path::iterator m_it;
+    std::filesystem::path::iterator m_end;
+    bool m_first = true;
+};
+
+}
+
+bool same_components(std::filesystem::path const& a, std::filesystem::path const& b)
+{
+    ComponentCursor x(a), y(b);
+    for (; !x.done() && !y.done(); x.advance(), y.advance()) {
+        if (x.current().native() != y.current().native())
+            return false;
+    }
+    return x.done() && y.done();
+}
+
 std::filesystem::path strip_windows_verbatim_prefix(std::filesystem::path path)
 {
     return path;

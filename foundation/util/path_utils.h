@@ -12,6 +12,10 @@ std::filesystem::path git_dir_for_workdir(std::filesystem::path const& workdir);
 /// The canonical path, or the path unchanged when it cannot be resolved.
 std::filesystem::path canonicalize_or_original(std::filesystem::path path);
 
+/// Whether two paths have the same components: doubled separators, a trailing
+/// separator and "." components after the first make no difference.
+bool same_components(std::filesystem::path const& a, std::filesystem::path const& b);
+
 /// Paths here never carry a verbatim prefix; returned unchanged.
 std::filesystem::path strip_windows_verbatim_prefix(std::filesystem::path path);
 
