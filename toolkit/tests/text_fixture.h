@@ -1,0 +1,36 @@
+#pragma once
+
+// One text system with the bundled fonts for all text suites: registering
+// fonts and starting fontconfig is the slow part, and the system is shared by
+// design.
+
+#include "toolkit/text/bundled_fonts.h"
+#include "toolkit/text/text_system.h"
+
+#include <gtest/gtest.h>
+
+namespace toolkit::testing {
+
+inline TextSystem& shared_text_system()
+{
+    static TextSystem* system = [] {
+        auto* s = new TextSystem();
+        std::vector<std::span<std::byte const>> fonts;
+        for (auto const& file : bundled_font_files())
+            fonts.push_back(file.bytes);
+        auto result = s->add_fonts(fonts);
+        EXPECT_TRUE(result.has_value());
+        return s;
+    }();
+    return *system;
+}
+
+inline TextRun run_of(size_t len, Font f)
+{
+    TextRun run;
+    run.len = len;
+    run.font = std::move(f);
+    return run;
+}
+
+}
