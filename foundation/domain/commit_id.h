@@ -2,7 +2,8 @@
 
 #include "foundation/util/shared_string.h"
 
-#include <fmt/format.h>
+#include <algorithm>
+#include <fmt/core.h>
 #include <iosfwd>
 #include <string>
 #include <string_view>
