@@ -1,0 +1,124 @@
+// The entry function as a user meets it: exit statuses and exact output.
+
+#include "run_quillmere.h"
+#include "test-support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using app_tests::run_quillmere;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(fs::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+}
+
+TEST(Entry, HelpAndVersionExitZeroOnStandardOutput)
+{
+    auto version = run_quillmere({ "--version" });
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, "quillmere 1.1.1\n");
+    auto help = run_quillmere({ "uninstall", "--help" });
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("--dry-run"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+}
+
+TEST(Entry, UnknownOptionPrintsTheParserErrorAndWritesTheArgumentLog)
+{
+    std::string name = "entry-test-" + std::to_string(::getpid()) + ".log";
+    auto log = fs::temp_directory_path() / "quillmere-compat-argv" / name;
+    auto result = run_quillmere({ "--bogus", "\xff", "" }, { {}, { { "QUILLMERE_COMPAT_ARGV_LOG", name } }, {} });
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("--bogus"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.err.ends_with("Run with --help for more information.\n")) << result.err;
+    EXPECT_EQ(read_file(log), "--bogus\nquillmere-argv-bytes:ff\n\n");
+    fs::remove(log);
+
+    for (auto value : { "/tmp/abs.log", "dir/x.log", ".", "" }) {
+        SCOPED_TRACE(value);
+        auto again = run_quillmere({ "--bogus" }, { {}, { { "QUILLMERE_COMPAT_ARGV_LOG", value } }, {} });
+        EXPECT_EQ(again.exit_code, 2);
+        EXPECT_FALSE(fs::exists("/tmp/abs.log"));
+    }
+}
+
+TEST(Entry, ExternalInvocationErrorsAndValidation)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    Case const cases[] = {
+        { { "-o" }, "Missing value for compatibility flag -o in external tool mode\n" },
+        { { "extract-merge-fixtures", "--out", "", "--max-merges", "0" },
+            "Invalid output directory path: value is empty. Use a non-empty path.\n" },
+        { { "extract-merge-fixtures", "--out", "x", "--max-files-per-merge", "0" },
+            "Invalid --max-files-per-merge value '0': expected a positive integer.\n" },
+        { { "mergetool", "--marker-size", "0" }, "Invalid marker size '0': expected a positive integer.\n" },
+        { { "difftool" }, "Invalid local path: value is empty. Use a non-empty path.\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        auto result = run_quillmere(c.args, { {}, { { "LOCAL", "" } }, {} });
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+TEST(Entry, WindowedModeWithoutAGraphicalSession)
+{
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::string message;
+    };
+    Case const cases[] = {
+        { { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" } },
+            "No GUI session detected. Quillmere requires an X11 or Wayland session to open windows. Launch it from "
+            "an active desktop session." },
+        { { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "wayland-9" }, { "XDG_RUNTIME_DIR", "" },
+              { "QUILLMERE_SKIP_LINUX_X11_RELAUNCH", "" } },
+            "WAYLAND_DISPLAY is set, but XDG_RUNTIME_DIR is missing. Launch Quillmere from an active desktop "
+            "session." },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto result = run_quillmere({ "some/repo" }, { {}, c.env, {} });
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.err, "Failed to launch ui browser UI: main ui window launch failed: " + c.message + "\n");
+    }
+}
+
+TEST(Entry, UnusableCompositorWithoutDisplayExitsTwoWithOneLine)
+{
+    test_support::TempDir runtime;
+    auto result = run_quillmere({}, { {}, { { "WAYLAND_DISPLAY", "no-such-compositor" },
+                                             { "XDG_RUNTIME_DIR", runtime.path().string() }, { "DISPLAY", "" } },
+                                        {} });
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_TRUE(result.err.starts_with("Wayland session detected, but it is not usable for Quillmere: failed to "
+                                       "connect to the advertised Wayland compositor: "))
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+}
+
+TEST(Entry, GitCredentialAlwaysExitsZero)
+{
+    for (auto operation : { "get", "store", "erase", "bogus" }) {
+        SCOPED_TRACE(operation);
+        auto result = run_quillmere({ "git-credential", "--profile", "7", operation },
+            { {}, {}, std::string("protocol=https\nhost=github.com\n") });
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+    }
+}

@@ -1,0 +1,61 @@
+#include "app/util/file_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace app::file_io {
+
+namespace {
+
+std::error_code last_error() { return { errno, std::generic_category() }; }
+
+}
+
+std::expected<std::string, std::error_code> read_whole_file(std::filesystem::path const& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(last_error());
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            auto error = last_error();
+            ::close(fd);
+            return std::unexpected(error);
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::expected<void, std::error_code> write_whole_file(std::filesystem::path const& path, std::string_view bytes)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::unexpected(last_error());
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            auto error = last_error();
+            ::close(fd);
+            return std::unexpected(error);
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0)
+        return std::unexpected(last_error());
+    return {};
+}
+
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace app {
+
+/// The product name as git configuration, crash reports and help show it.
+inline constexpr char const* PRODUCT_NAME = "quillmere";
+/// The version the command line and crash reports report.
+inline constexpr char const* VERSION = "1.1.1";
+
+}
