@@ -1,0 +1,78 @@
+#include "git-backend/repo/status/worktree.h"
+
+#include "git-backend/repo/status/conflicts.h"
+#include "git-backend/repo/status/staged_lane.h"
+
+#include <algorithm>
+
+namespace git_backend::repo::status::worktree {
+
+foundation::Result<bool> collect(git_repository* repo, Lane& lane, bool may_have_gitlinks)
+{
+    if (git_repository_is_bare(repo) || !git_repository_workdir(repo))
+        return std::unexpected(foundation::Error::backend(std::string(libgit::prefix) + "status missing workdir"));
+
+    git_status_options options = GIT_STATUS_OPTIONS_INIT;
+    options.show = GIT_STATUS_SHOW_WORKDIR_ONLY;
+    // Submodule pointer changes come from git's own status (the supplement);
+    // libgit2 must not open submodule work trees here.
+    options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS
+        | GIT_STATUS_OPT_EXCLUDE_SUBMODULES;
+    (void)may_have_gitlinks;
+
+    git_status_list* raw = nullptr;
+    if (git_status_list_new(&raw, repo, &options) != 0)
+        return std::unexpected(libgit::error("status index/worktree: "));
+    libgit::StatusList list(raw);
+
+    std::vector<std::string> intent;
+    if (auto index = read_index(repo))
+        intent = intent_to_add_paths(index->get());
+
+    bool saw_conflict = false;
+    std::optional<std::vector<std::pair<std::string, Conflict>>> unmerged_paths;
+    size_t count = git_status_list_entrycount(list.get());
+    lane.reserve(lane.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+        git_status_entry const* entry = git_status_byindex(list.get(), i);
+        git_diff_delta const* delta = entry->index_to_workdir;
+        unsigned flags = entry->status;
+        if (flags & GIT_STATUS_CONFLICTED) {
+            if (!unmerged_paths)
+                unmerged_paths = TRY(conflicts::unmerged(repo));
+            char const* path = delta ? (delta->old_file.path ? delta->old_file.path : delta->new_file.path) : nullptr;
+            if (!path && entry->head_to_index)
+                path = entry->head_to_index->new_file.path;
+            if (!path)
+                continue;
+            std::optional<Conflict> kind;
+            for (auto const& [unmerged_path, unmerged_kind] : *unmerged_paths) {
+                if (unmerged_path == path) {
+                    kind = unmerged_kind;
+                    break;
+                }
+            }
+            lane.push_back(Entry { path, Kind::Conflicted, kind, false });
+            saw_conflict = true;
+            continue;
+        }
+        if (!delta)
+            continue;
+        if (flags & GIT_STATUS_WT_NEW) {
+            std::string path = delta->new_file.path;
+            // A nested repository is listed as its folder.
+            if (!path.empty() && path.back() == '/')
+                path.pop_back();
+            lane.push_back(Entry { std::move(path), Kind::Untracked, std::nullopt, false });
+        } else if (flags & GIT_STATUS_WT_DELETED) {
+            lane.push_back(Entry { delta->old_file.path, Kind::Deleted, std::nullopt, false });
+        } else if (!intent.empty() && std::find(intent.begin(), intent.end(), delta->new_file.path) != intent.end()) {
+            lane.push_back(Entry { delta->new_file.path, Kind::Added, std::nullopt, false });
+        } else if (flags & (GIT_STATUS_WT_MODIFIED | GIT_STATUS_WT_TYPECHANGE)) {
+            lane.push_back(Entry { delta->new_file.path, Kind::Modified, std::nullopt, false });
+        }
+    }
+    return saw_conflict;
+}
+
+}

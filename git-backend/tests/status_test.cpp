@@ -1,0 +1,337 @@
+#include "git-backend/repo/stamp.h"
+#include "git-backend/repo/status/conflicts.h"
+#include "git-backend/repo/status/gitlinks.h"
+#include "git-backend/repo/status/lanes.h"
+#include "git-backend/repo/status/pipeline.h"
+#include "git-backend/tests/repo_fixture.h"
+
+#include <fmt/format.h>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace git_backend;
+using namespace git_backend::repo::status;
+using test_support::TestRepo;
+
+namespace {
+
+struct Fixture {
+    std::unique_ptr<repo::SharedRepo> shared;
+    std::filesystem::path workdir;
+    StatusCaches caches;
+
+    explicit Fixture(std::filesystem::path const& path)
+        : shared(test_util::open_shared(path))
+        , workdir(path)
+    {
+    }
+    StatusContext context() { return { *shared, workdir, caches }; }
+    Lanes status() { return MUST(status_cancellable_impl(context(), foundation::CancellationToken())); }
+};
+
+std::string lane_text(Lane const& lane)
+{
+    static char const* const kinds[] = { "Untracked", "Modified", "Added", "Deleted", "Renamed", "Conflicted" };
+    std::string text;
+    for (auto const& entry : lane)
+        text += fmt::format("{} {}\n", kinds[static_cast<int>(entry.kind)], entry.path);
+    return text;
+}
+
+std::optional<Kind> kind_of_porcelain(char c)
+{
+    switch (c) {
+    case 'A':
+        return Kind::Added;
+    case 'M':
+    case 'T':
+        return Kind::Modified;
+    case 'D':
+        return Kind::Deleted;
+    case 'R':
+        return Kind::Renamed;
+    case 'C':
+        return Kind::Added;
+    default:
+        return std::nullopt;
+    }
+}
+
+// git's own answer, in the backend's lane form.
+Lanes git_status_lanes(TestRepo& repo)
+{
+    Lanes lanes;
+    auto records = test_util::split(repo.git({ "status", "--porcelain=v2", "-z", "--untracked-files=all" }), '\0');
+    for (size_t i = 0; i < records.size(); ++i) {
+        std::string const& record = records[i];
+        auto fields_path = [&](int fields) {
+            size_t pos = 0;
+            for (int f = 0; f < fields; ++f)
+                pos = record.find(' ', pos) + 1;
+            return record.substr(pos);
+        };
+        if (record[0] == '1' || record[0] == '2') {
+            std::string path = fields_path(record[0] == '1' ? 8 : 9);
+            if (auto kind = kind_of_porcelain(record[2]))
+                lanes.staged.push_back({ path, *kind, std::nullopt, false });
+            if (auto kind = kind_of_porcelain(record[3]))
+                lanes.unstaged.push_back({ path, *kind, std::nullopt, false });
+            if (record[0] == '2')
+                ++i;
+        } else if (record[0] == 'u') {
+            lanes.unstaged.push_back({ fields_path(10), Kind::Conflicted, std::nullopt, false });
+        } else if (record[0] == '?') {
+            std::string path = record.substr(2);
+            if (!path.empty() && path.back() == '/')
+                path.pop_back();
+            lanes.unstaged.push_back({ path, Kind::Untracked, std::nullopt, false });
+        }
+    }
+    lanes::sort_and_dedup(lanes.staged);
+    lanes::sort_and_dedup(lanes.unstaged);
+    return lanes;
+}
+
+Lane without_conflict_details(Lane lane)
+{
+    for (auto& entry : lane) {
+        entry.conflict.reset();
+        entry.resolved_in_worktree = false;
+    }
+    return lane;
+}
+
+}
+
+TEST(StatusPipeline, AgreesWithGitOnGeneratedRepositories)
+{
+    for (unsigned seed : { 1u, 2u, 3u, 4u, 5u, 6u }) {
+        SCOPED_TRACE(fmt::format("seed {}", seed));
+        auto repo = TestRepo::init();
+        test_util::generate_history(repo, seed, 25);
+        test_util::generate_worktree_changes(repo, seed);
+        Fixture fixture(repo.path());
+        Lanes ours = fixture.status();
+        Lanes git = git_status_lanes(repo);
+        EXPECT_EQ(lane_text(ours.staged), lane_text(git.staged));
+        EXPECT_EQ(lane_text(ours.unstaged), lane_text(git.unstaged));
+    }
+}
+
+TEST(StatusPipeline, UnbornHeadListsStagedAdditionsAndUntrackedFiles)
+{
+    auto repo = TestRepo::init();
+    repo.write("a.txt", "a\n");
+    repo.write("b.txt", "b\n");
+    repo.write("new dir/c.txt", "c\n");
+    repo.git({ "add", "a.txt", "b.txt" });
+    Fixture fixture(repo.path());
+    Lanes lanes = fixture.status();
+    EXPECT_EQ(lane_text(lanes.staged), "Added a.txt\nAdded b.txt\n");
+    EXPECT_EQ(lane_text(lanes.unstaged), "Untracked new dir/c.txt\n");
+}
+
+TEST(StatusPipeline, EmptyRepositoryWithoutIndexIsCachedOnce)
+{
+    auto repo = TestRepo::init();
+    repo.write("x", "x\n");
+    Fixture fixture(repo.path());
+    Lanes first = fixture.status();
+    Lanes second = fixture.status();
+    EXPECT_TRUE(first.staged.empty());
+    EXPECT_EQ(lane_text(second.unstaged), "Untracked x\n");
+    EXPECT_EQ(fixture.caches.staged_computations.load(), 1u);
+}
+
+TEST(StatusPipeline, StagedLaneIsRecomputedOnlyWhenIndexOrHeadMoves)
+{
+    auto repo = TestRepo::init();
+    repo.commit_file("a.txt", "a\n", "first");
+    Fixture fixture(repo.path());
+    fixture.status();
+    fixture.status();
+    EXPECT_EQ(fixture.caches.staged_computations.load(), 1u);
+
+    repo.write("a.txt", "changed\n");
+    repo.git({ "add", "a.txt" });
+    EXPECT_EQ(lane_text(fixture.status().staged), "Modified a.txt\n");
+    EXPECT_EQ(fixture.caches.staged_computations.load(), 2u);
+
+    repo.git({ "commit", "-q", "-m", "second" });
+    EXPECT_TRUE(fixture.status().staged.empty());
+    EXPECT_EQ(fixture.caches.staged_computations.load(), 3u);
+}
+
+TEST(StatusPipeline, RenamesFollowConfiguration)
+{
+    struct Case {
+        char const* renames;
+        char const* expected;
+    } const cases[] = {
+        { nullptr, "Renamed b.txt\n" },
+        { "false", "Deleted a.txt\nAdded b.txt\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.renames ? c.renames : "default");
+        auto repo = TestRepo::init();
+        repo.commit_file("a.txt", "some content that stays the same\nacross the move\n", "first");
+        if (c.renames)
+            repo.git({ "config", "diff.renames", c.renames });
+        repo.git({ "mv", "a.txt", "b.txt" });
+        Fixture fixture(repo.path());
+        Lane staged = fixture.status().staged;
+        lanes::sort_and_dedup(staged);
+        EXPECT_EQ(lane_text(staged), c.expected);
+    }
+}
+
+TEST(StatusPipeline, ConflictedMergeMarksPathsAndResolution)
+{
+    auto repo = TestRepo::init();
+    repo.commit_file("base.txt", "base\n", "base");
+    repo.make_conflict("conflict.txt");
+    Fixture fixture(repo.path());
+    Lanes lanes = fixture.status();
+    ASSERT_EQ(lane_text(lanes.unstaged), "Conflicted conflict.txt\n");
+    EXPECT_EQ(lanes.unstaged[0].conflict, Conflict::BothModified);
+    EXPECT_FALSE(lanes.unstaged[0].resolved_in_worktree);
+    EXPECT_EQ(lane_text(lanes.staged), "");
+    EXPECT_TRUE(index_has_conflicts(*fixture.shared));
+
+    repo.write("conflict.txt", "resolved\n");
+    lanes = fixture.status();
+    ASSERT_EQ(lanes.unstaged.size(), 1u);
+    EXPECT_TRUE(lanes.unstaged[0].resolved_in_worktree);
+    EXPECT_EQ(without_conflict_details(lanes.unstaged), without_conflict_details(git_status_lanes(repo).unstaged));
+}
+
+TEST(StatusPipeline, AwkwardFilesAgreeWithGit)
+{
+    auto repo = TestRepo::init();
+    repo.write("with space.txt", "a\n");
+    repo.write("-leading-dash.txt", "a\n");
+    repo.write(std::string("latin1-\xe9.txt"), "a\n");
+    repo.write("crlf.txt", "a\r\nb\r\n");
+    repo.write("binary.dat", std::string("\0\1\2", 3));
+    std::filesystem::create_symlink("with space.txt", repo / "link");
+    repo.commit("awkward");
+    repo.append("with space.txt", "b\n");
+    repo.append(std::string("latin1-\xe9.txt"), "b\n");
+    repo.write("crlf.txt", "a\r\nc\r\n");
+    std::filesystem::remove(repo / "link");
+    std::filesystem::create_symlink("-leading-dash.txt", repo / "link");
+    repo.git({ "add", "--", "-leading-dash.txt" });
+    repo.remove("binary.dat");
+    Fixture fixture(repo.path());
+    Lanes ours = fixture.status();
+    Lanes git = git_status_lanes(repo);
+    EXPECT_EQ(lane_text(ours.staged), lane_text(git.staged));
+    EXPECT_EQ(lane_text(ours.unstaged), lane_text(git.unstaged));
+    EXPECT_NE(lane_text(ours.unstaged).find("latin1-\xe9.txt"), std::string::npos);
+}
+
+TEST(StatusPipeline, DetachedHeadAndIntentToAdd)
+{
+    auto repo = TestRepo::init();
+    repo.commit_file("a.txt", "a\n", "first");
+    repo.commit_file("a.txt", "b\n", "second");
+    repo.git({ "checkout", "-q", "--detach", "HEAD~1" });
+    repo.write("new.txt", "n\n");
+    repo.git({ "add", "-N", "new.txt" });
+    Fixture fixture(repo.path());
+    Lanes lanes = fixture.status();
+    EXPECT_EQ(lane_text(lanes.staged), "");
+    EXPECT_EQ(lane_text(lanes.unstaged), "Added new.txt\n");
+}
+
+TEST(StatusPipeline, BareRepositoryHasNoWorkTree)
+{
+    auto repo = TestRepo::init(test_support::Bare::Yes);
+    Fixture fixture(repo.path());
+    auto result = status_cancellable_impl(fixture.context(), foundation::CancellationToken());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().display_text(), "libgit2 status missing workdir");
+}
+
+TEST(StatusPipeline, SetTokenCancelsBeforeReading)
+{
+    auto repo = TestRepo::init();
+    Fixture fixture(repo.path());
+    foundation::CancellationToken token;
+    token.cancel();
+    EXPECT_TRUE(status_cancellable_impl(fixture.context(), token).error().is_cancelled());
+    EXPECT_TRUE(staged_status_cancellable_impl(fixture.context(), token).error().is_cancelled());
+    EXPECT_TRUE(worktree_status_cancellable_impl(fixture.context(), token).error().is_cancelled());
+}
+
+TEST(StatusLanes, SortsByComponentsAndKeepsTheLaterKind)
+{
+    Lane lane = {
+        { "a.b", Kind::Modified, {}, false },
+        { "a/b", Kind::Untracked, {}, false },
+        { "a/b", Kind::Modified, {}, false },
+        { "c", Kind::Renamed, {}, false },
+        { "c", Kind::Conflicted, {}, false },
+    };
+    lanes::sort_and_dedup(lane);
+    EXPECT_EQ(lane_text(lane), "Modified a/b\nModified a.b\nConflicted c\n");
+}
+
+TEST(StatusConflicts, StageSetsNameTheirKind)
+{
+    EXPECT_EQ(conflicts::from_stages(1), Conflict::BothDeleted);
+    EXPECT_EQ(conflicts::from_stages(6), Conflict::BothAdded);
+    EXPECT_EQ(conflicts::from_stages(7), Conflict::BothModified);
+    EXPECT_EQ(conflicts::from_stages(0), std::nullopt);
+}
+
+TEST(StatusConflicts, ResolutionCheckLooksForACompleteMarkerBlock)
+{
+    struct Case {
+        char const* name;
+        std::string text;
+        bool resolved;
+    } const cases[] = {
+        { "markers", "<<<<<<< ours\na\n=======\nb\n>>>>>>> theirs\n", false },
+        { "six characters", "<<<<<<\na\n======\nb\n>>>>>>\n", true },
+        { "end before separator", "<<<<<<<\n>>>>>>>\n=======\n", true },
+        { "clean", "resolved\n", true },
+        { "binary", std::string("x\0y", 3), false },
+    };
+    test_support::TempDir dir;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "f", std::ios::binary) << c.text;
+        EXPECT_EQ(conflicts::resolved_in_worktree(dir.path(), "f", Conflict::BothModified), c.resolved);
+    }
+    EXPECT_FALSE(conflicts::resolved_in_worktree(dir.path(), "f", Conflict::DeletedByUs));
+}
+
+TEST(StatusGitlinks, PorcelainRecordsOfSubmodulesOnly)
+{
+    std::string output = std::string("1 .M N... 160000 160000 160000 abc abc sub one\0", 47)
+        + std::string("1 M. N... 100644 100644 100644 abc def file.txt\0", 48)
+        + std::string("2 R. N... 160000 160000 160000 abc abc R100 moved\0old\0", 54)
+        + std::string("1 M. S... 160000 160000 160000 abc def staged sub\0", 50);
+    Lane staged;
+    Lane unstaged;
+    gitlinks::add_porcelain_records(output, staged, unstaged);
+    EXPECT_EQ(lane_text(staged), "Modified staged sub\n");
+    EXPECT_EQ(lane_text(unstaged), "Modified sub one\n");
+}
+
+TEST(FileStamps, IndexStampSeesRewritesAndMissingFiles)
+{
+    test_support::TempDir dir;
+    using repo::stamp::index_stamp;
+    EXPECT_EQ(index_stamp(dir / "none"), index_stamp(dir / "none"));
+    EXPECT_FALSE(index_stamp(dir / "none").exists);
+    std::ofstream(dir / "short") << "tiny";
+    EXPECT_FALSE(index_stamp(dir / "short").trailer);
+    std::ofstream(dir / "zeros", std::ios::binary) << std::string(40, '\0');
+    EXPECT_FALSE(index_stamp(dir / "zeros").trailer);
+    std::ofstream(dir / "index", std::ios::binary) << std::string(20, 'x') << std::string(20, 'a');
+    auto before = index_stamp(dir / "index");
+    ASSERT_TRUE(before.trailer);
+    EXPECT_NE(repo::stamp::RepoFileStamp::make_uncacheable(), repo::stamp::RepoFileStamp::make_uncacheable());
+}
