@@ -37,7 +37,7 @@ struct Fixture {
         for (int guard = 0; guard < 10000; ++guard) {
             Page page = MUST(this->page(mode, limit, cursor, author));
             for (auto const& commit : page.commits)
-                ids.push_back(commit.id);
+                ids.push_back(commit.id.to_string());
             if (!page.next_cursor)
                 break;
             cursor = page.next_cursor;
@@ -96,15 +96,15 @@ TEST(HistoryPages, CommitsCarryParentsSummaryAuthorAndTime)
     Page page = MUST(fixture.page(HistoryMode::FullReachable, 10));
     ASSERT_EQ(page.commits.size(), 4u);
     auto const& merge = page.commits.front();
-    EXPECT_EQ(merge.id, repo.rev_parse("HEAD"));
-    EXPECT_EQ(merge.parents, (std::vector<std::string> { repo.rev_parse("HEAD^1"), repo.rev_parse("HEAD^2") }));
-    EXPECT_EQ(merge.author, "Test Author");
-    EXPECT_EQ(std::to_string(merge.time), test_util::split(repo.git({ "log", "-1", "--format=%ct" }), '\n')[0]);
-    EXPECT_EQ(page.commits.back().summary, "first line");
+    EXPECT_EQ(merge.id.as_str(), repo.rev_parse("HEAD"));
+    EXPECT_EQ(merge.parent_ids, (std::vector<foundation::CommitId> { foundation::CommitId(repo.rev_parse("HEAD^1")), foundation::CommitId(repo.rev_parse("HEAD^2")) }));
+    EXPECT_EQ(merge.author.view(), "Test Author");
+    EXPECT_EQ(std::to_string(std::chrono::duration_cast<std::chrono::seconds>(merge.time.time_since_epoch()).count()), test_util::split(repo.git({ "log", "-1", "--format=%ct" }), '\n')[0]);
+    EXPECT_EQ(page.commits.back().summary.view(), "first line");
     EXPECT_FALSE(page.next_cursor);
 
     Page first_parent = MUST(fixture.page(HistoryMode::FirstParent, 10));
-    EXPECT_EQ(first_parent.commits.front().parents.size(), 1u);
+    EXPECT_EQ(first_parent.commits.front().parent_ids.size(), 1u);
 }
 
 TEST(HistoryPages, AuthorFilterMatchesPartOfTheNameIgnoringCase)
@@ -130,10 +130,10 @@ TEST(HistoryPages, ResumeTokensAreUsedOnceAndPagesAreCached)
     Fixture fixture(repo.path());
     Page first = MUST(fixture.page(HistoryMode::FullReachable, 3));
     ASSERT_TRUE(first.next_cursor);
-    EXPECT_EQ(first.next_cursor->resume_token, "0");
+    EXPECT_EQ(first.next_cursor->resume_token->view(), "0");
     EXPECT_EQ(fixture.caches.walks.size(), 1u);
     Page second = MUST(fixture.page(HistoryMode::FullReachable, 3, first.next_cursor));
-    EXPECT_EQ(second.next_cursor->resume_token, "1");
+    EXPECT_EQ(second.next_cursor->resume_token->view(), "1");
     EXPECT_EQ(fixture.caches.walks.size(), 1u);
     // The same request again is answered from the page cache.
     Page again = MUST(fixture.page(HistoryMode::FullReachable, 3, first.next_cursor));
@@ -143,7 +143,7 @@ TEST(HistoryPages, ResumeTokensAreUsedOnceAndPagesAreCached)
     // A new commit changes the key: the page is walked again.
     repo.commit_file("f", "new", "newest");
     Page fresh = MUST(fixture.page(HistoryMode::FullReachable, 3));
-    EXPECT_EQ(fresh.commits.front().summary, "newest");
+    EXPECT_EQ(fresh.commits.front().summary.view(), "newest");
 }
 
 TEST(HistoryPages, UnbornDetachedAndLimitZero)
@@ -160,7 +160,7 @@ TEST(HistoryPages, UnbornDetachedAndLimitZero)
     repo.git({ "checkout", "-q", "--detach", "HEAD~1" });
     Page detached = MUST(fixture.page(HistoryMode::FullReachable, 10));
     ASSERT_EQ(detached.commits.size(), 1u);
-    EXPECT_EQ(detached.commits[0].summary, "one");
+    EXPECT_EQ(detached.commits[0].summary.view(), "one");
     EXPECT_EQ(MUST(fixture.page(HistoryMode::AllBranches, 10)).commits.size(), 2u);
 
     foundation::CancellationToken token;

@@ -34,7 +34,7 @@ std::string lane_text(Lane const& lane)
     static char const* const kinds[] = { "Untracked", "Modified", "Added", "Deleted", "Renamed", "Conflicted" };
     std::string text;
     for (auto const& entry : lane)
-        text += fmt::format("{} {}\n", kinds[static_cast<int>(entry.kind)], entry.path);
+        text += fmt::format("{} {}\n", kinds[static_cast<int>(entry.kind)], entry.path.native());
     return text;
 }
 

@@ -32,7 +32,9 @@ size_t reserve_extra()
 
 struct DecodeState {
     std::string last_author_bytes;
-    std::optional<std::string> last_author;
+    std::optional<foundation::SharedString> last_author;
+    git_oid last_parent_bytes {};
+    std::optional<foundation::CommitId> last_parent_id;
 };
 
 foundation::Result<void> run(DecodeState& state, std::span<WalkEntry const> entries,
@@ -55,19 +57,28 @@ foundation::Result<void> run(DecodeState& state, std::span<WalkEntry const> entr
                 commit.author = *state.last_author;
             } else {
                 state.last_author_bytes = *parsed.author_name;
-                state.last_author = bytes_to_text_preserving_utf8(*parsed.author_name);
+                state.last_author = foundation::SharedString(bytes_to_text_preserving_utf8(*parsed.author_name));
                 commit.author = *state.last_author;
             }
         } else {
-            commit.author = "unknown";
+            commit.author = foundation::SharedString("unknown");
         }
-        int64_t time = entry.time.value_or(parsed.committer_time.value_or(0));
-        commit.time = std::max<int64_t>(0, time);
-        commit.id = libgit::oid_hex(entry.id);
-        commit.parents.reserve(entry.parents.size());
+        commit.time = foundation::time_point_clamped_to_epoch(entry.time.value_or(parsed.committer_time.value_or(0)));
+        // In a linear history a commit follows its child, whose first parent it is.
+        if (state.last_parent_id && git_oid_equal(&state.last_parent_bytes, &entry.id))
+            commit.id = *state.last_parent_id;
+        else
+            commit.id = foundation::CommitId(libgit::oid_hex(entry.id));
+        commit.parent_ids.reserve(entry.parents.size());
         for (git_oid const& parent : entry.parents)
-            commit.parents.push_back(libgit::oid_hex(parent));
-        commit.summary = bytes_to_text_preserving_utf8(summary_of(parsed.message));
+            commit.parent_ids.emplace_back(libgit::oid_hex(parent));
+        if (!commit.parent_ids.empty()) {
+            state.last_parent_bytes = entry.parents.front();
+            state.last_parent_id = commit.parent_ids.front();
+        } else {
+            state.last_parent_id.reset();
+        }
+        commit.summary = foundation::SharedString(bytes_to_text_preserving_utf8(summary_of(parsed.message)));
         out.emplace_back(std::move(commit));
     }
     return {};

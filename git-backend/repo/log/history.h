@@ -22,8 +22,8 @@ struct LogPageCacheKey {
     LogPageStart start;
     ShallowSet shallow;
     uint64_t limit;
-    std::optional<std::string> last_seen;
-    std::optional<std::string> resume_from;
+    std::optional<foundation::CommitId> last_seen;
+    std::optional<foundation::CommitId> resume_from;
     std::optional<std::string> author;
     bool operator==(LogPageCacheKey const& other) const;
 };

@@ -31,14 +31,14 @@ foundation::Result<Page> walk_page(std::filesystem::path const& git_dir, LogPage
     std::unique_ptr<LogPagedWalkState> state;
     Cursor const* cursor = request.cursor;
     if (cursor && cursor->resume_token)
-        state = walks.take(*cursor->resume_token, key);
+        state = walks.take(cursor->resume_token->view(), key);
 
     bool seeking = false;
     std::string seek_to;
     if (!state) {
         std::optional<git_oid> resume_commit;
         if (request.mode == HistoryMode::FirstParent && cursor && cursor->resume_from)
-            resume_commit = libgit::oid_from_hex(*cursor->resume_from);
+            resume_commit = libgit::oid_from_hex(cursor->resume_from->as_str());
         bool shallow = request.shallow && !request.shallow->empty();
         state = std::make_unique<LogPagedWalkState>();
         if (resume_commit) {
@@ -61,7 +61,7 @@ foundation::Result<Page> walk_page(std::filesystem::path const& git_dir, LogPage
             state->walk = TRY(std::move(built));
             if (cursor) {
                 seeking = true;
-                seek_to = cursor->last_seen;
+                seek_to = cursor->last_seen.to_string();
             }
         }
     }
@@ -169,9 +169,9 @@ foundation::Result<Page> walk_page(std::filesystem::path const& git_dir, LogPage
     PageCommit const& last = page.commits.back();
     Cursor next;
     next.last_seen = last.id;
-    if (request.mode == HistoryMode::FirstParent && !last.parents.empty())
-        next.resume_from = last.parents.front();
-    next.resume_token = walks.store(std::move(state), std::move(key));
+    if (request.mode == HistoryMode::FirstParent && !last.parent_ids.empty())
+        next.resume_from = last.parent_ids.front();
+    next.resume_token = foundation::SharedString(walks.store(std::move(state), std::move(key)));
     page.next_cursor = std::move(next);
     return page;
 }

@@ -31,13 +31,13 @@ void sort_and_dedup(Lane& lane)
     if (lane.size() <= 1)
         return;
     std::sort(lane.begin(), lane.end(), [](Entry const& x, Entry const& y) {
-        int c = compare_paths(x.path, y.path);
+        int c = compare_paths(x.path.native(), y.path.native());
         if (c != 0)
             return c < 0;
         return x.kind > y.kind;
     });
     auto last = std::unique(lane.begin(), lane.end(),
-        [](Entry const& x, Entry const& y) { return compare_paths(x.path, y.path) == 0; });
+        [](Entry const& x, Entry const& y) { return compare_paths(x.path.native(), y.path.native()) == 0; });
     lane.erase(last, lane.end());
 }
 
@@ -46,7 +46,7 @@ void drop_conflicted(Lane& lane, std::span<std::string const> paths)
     if (paths.empty())
         return;
     std::unordered_set<std::string_view> set(paths.begin(), paths.end());
-    std::erase_if(lane, [&](Entry const& entry) { return set.contains(entry.path); });
+    std::erase_if(lane, [&](Entry const& entry) { return set.contains(entry.path.native()); });
 }
 
 }

@@ -57,7 +57,7 @@ foundation::Result<Lanes> finish(std::filesystem::path const& workdir, git_repos
         for (auto const& [path, kind] : unmerged) {
             bool resolved = conflicts::resolved_in_worktree(workdir, path, kind);
             auto it = std::find_if(unstaged.begin(), unstaged.end(),
-                [&](Entry const& entry) { return lanes::compare_paths(entry.path, path) == 0; });
+                [&](Entry const& entry) { return lanes::compare_paths(entry.path.native(), path) == 0; });
             if (it != unstaged.end()) {
                 it->kind = Kind::Conflicted;
                 it->conflict = kind;
@@ -74,7 +74,7 @@ foundation::Result<Lanes> finish(std::filesystem::path const& workdir, git_repos
     std::vector<std::string> conflicted;
     for (Entry const& entry : unstaged) {
         if (entry.kind == Kind::Conflicted)
-            conflicted.push_back(entry.path);
+            conflicted.push_back(entry.path.native());
     }
     lanes::drop_conflicted(staged, conflicted);
     return Lanes { std::move(staged), std::move(unstaged) };
