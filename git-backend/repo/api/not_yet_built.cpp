@@ -1,0 +1,727 @@
+// Operations of the repository interface that this backend does not build
+// yet. Each fails honestly with an `Unsupported` error naming itself; move an
+// operation to the file of its area when it is built.
+
+#include "git-backend/repo/backend_repo.h"
+
+#define NOT_YET_BUILT(name) std::unexpected(foundation::Error::unsupported(name " is not available yet"))
+
+namespace git_backend::repo {
+
+// --- Identity and history ---
+
+Result<LogPage> BackendRepo::log_file_page(Path const&, size_t, std::optional<LogCursor> const&)
+{
+    return NOT_YET_BUILT("log_file_page");
+}
+
+Result<CommitDetails> BackendRepo::commit_details(CommitId const&)
+{
+    return NOT_YET_BUILT("commit_details");
+}
+
+Result<std::vector<CommitFileChange>> BackendRepo::diff_range_files(CommitId const&, std::optional<CommitId> const&)
+{
+    return NOT_YET_BUILT("diff_range_files");
+}
+
+Result<ChangeRequestPreview> BackendRepo::change_request_preview(std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("change_request_preview");
+}
+
+Result<std::vector<std::string>> BackendRepo::commit_messages(std::span<CommitId const>)
+{
+    return NOT_YET_BUILT("commit_messages");
+}
+
+Result<std::vector<CommitId>> BackendRepo::topologically_order_commits(std::span<CommitId const>)
+{
+    return NOT_YET_BUILT("topologically_order_commits");
+}
+
+Result<std::vector<RecentCommitMessage>> BackendRepo::recent_commit_messages(size_t)
+{
+    return NOT_YET_BUILT("recent_commit_messages");
+}
+
+
+// --- Refs ---
+
+Result<std::vector<Tag>> BackendRepo::list_tags()
+{
+    return NOT_YET_BUILT("list_tags");
+}
+
+Result<std::vector<Tag>> BackendRepo::list_tags_cancellable(Token const&)
+{
+    return NOT_YET_BUILT("list_tags_cancellable");
+}
+
+Result<std::vector<RemoteTag>> BackendRepo::list_remote_tags()
+{
+    return NOT_YET_BUILT("list_remote_tags");
+}
+
+Result<std::vector<RemoteTag>> BackendRepo::list_remote_tags_cancellable(Token const&)
+{
+    return NOT_YET_BUILT("list_remote_tags_cancellable");
+}
+
+Result<std::vector<Remote>> BackendRepo::list_remotes()
+{
+    return NOT_YET_BUILT("list_remotes");
+}
+
+Result<std::vector<Remote>> BackendRepo::list_remotes_cancellable(Token const&)
+{
+    return NOT_YET_BUILT("list_remotes_cancellable");
+}
+
+Result<std::vector<RemoteBranch>> BackendRepo::list_remote_branches()
+{
+    return NOT_YET_BUILT("list_remote_branches");
+}
+
+Result<std::vector<RemoteBranch>> BackendRepo::list_remote_branches_cancellable(Token const&)
+{
+    return NOT_YET_BUILT("list_remote_branches_cancellable");
+}
+
+Result<std::vector<std::pair<std::string, RefMetadata>>> BackendRepo::list_ref_metadata()
+{
+    return NOT_YET_BUILT("list_ref_metadata");
+}
+
+
+// --- Status ---
+
+Result<std::vector<DiffNumstat>> BackendRepo::worktree_numstat(bool)
+{
+    return NOT_YET_BUILT("worktree_numstat");
+}
+
+
+// --- Diffs ---
+
+Result<std::string> BackendRepo::diff_unified(DiffTarget const&)
+{
+    return NOT_YET_BUILT("diff_unified");
+}
+
+Result<Diff> BackendRepo::diff_parsed(DiffTarget const&)
+{
+    return NOT_YET_BUILT("diff_parsed");
+}
+
+Result<Diff> BackendRepo::diff_parsed_cancellable(DiffTarget const&, Token const&)
+{
+    return NOT_YET_BUILT("diff_parsed_cancellable");
+}
+
+Result<std::optional<FileDiffText>> BackendRepo::diff_file_text(DiffTarget const&)
+{
+    return NOT_YET_BUILT("diff_file_text");
+}
+
+Result<std::optional<BackendRepo::Path>> BackendRepo::diff_preview_text_file(DiffTarget const&, DiffPreviewTextSide)
+{
+    return NOT_YET_BUILT("diff_preview_text_file");
+}
+
+Result<std::optional<FileDiffImage>> BackendRepo::diff_file_image(DiffTarget const&)
+{
+    return NOT_YET_BUILT("diff_file_image");
+}
+
+
+// --- Conflicts (reading) ---
+
+Result<std::optional<ConflictFileStages>> BackendRepo::conflict_file_stages(Path const&)
+{
+    return NOT_YET_BUILT("conflict_file_stages");
+}
+
+Result<std::optional<ConflictSession>> BackendRepo::conflict_session(Path const&)
+{
+    return NOT_YET_BUILT("conflict_session");
+}
+
+
+// --- Branches and checkout ---
+
+Result<void> BackendRepo::create_branch(std::string_view, CommitId const&)
+{
+    return NOT_YET_BUILT("create_branch");
+}
+
+Result<void> BackendRepo::rename_branch(std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("rename_branch");
+}
+
+Result<void> BackendRepo::delete_branch(std::string_view)
+{
+    return NOT_YET_BUILT("delete_branch");
+}
+
+Result<void> BackendRepo::delete_branch_force(std::string_view)
+{
+    return NOT_YET_BUILT("delete_branch_force");
+}
+
+Result<void> BackendRepo::checkout_branch(std::string_view)
+{
+    return NOT_YET_BUILT("checkout_branch");
+}
+
+Result<void> BackendRepo::checkout_remote_branch(std::string_view, std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("checkout_remote_branch");
+}
+
+Result<void> BackendRepo::checkout_commit(CommitId const&)
+{
+    return NOT_YET_BUILT("checkout_commit");
+}
+
+
+// --- Cherry-pick and revert ---
+
+Result<void> BackendRepo::cherry_pick(CommitId const&)
+{
+    return NOT_YET_BUILT("cherry_pick");
+}
+
+Result<CommandOutput> BackendRepo::cherry_pick_with_output(CommitId const&, bool, std::optional<size_t>)
+{
+    return NOT_YET_BUILT("cherry_pick_with_output");
+}
+
+Result<void> BackendRepo::revert(CommitId const&)
+{
+    return NOT_YET_BUILT("revert");
+}
+
+
+// --- Stashes ---
+
+Result<void> BackendRepo::stash_create(std::string_view, bool)
+{
+    return NOT_YET_BUILT("stash_create");
+}
+
+Result<void> BackendRepo::stash_apply(size_t)
+{
+    return NOT_YET_BUILT("stash_apply");
+}
+
+Result<void> BackendRepo::stash_drop(size_t)
+{
+    return NOT_YET_BUILT("stash_drop");
+}
+
+
+// --- Staging and commits ---
+
+Result<void> BackendRepo::stage(Paths)
+{
+    return NOT_YET_BUILT("stage");
+}
+
+Result<void> BackendRepo::unstage(Paths)
+{
+    return NOT_YET_BUILT("unstage");
+}
+
+Result<void> BackendRepo::commit(std::string_view)
+{
+    return NOT_YET_BUILT("commit");
+}
+
+Result<CommitOperationOutcome> BackendRepo::commit_with_outcome(std::string_view)
+{
+    return NOT_YET_BUILT("commit_with_outcome");
+}
+
+Result<void> BackendRepo::commit_amend(std::string_view)
+{
+    return NOT_YET_BUILT("commit_amend");
+}
+
+Result<CommitOperationOutcome> BackendRepo::commit_amend_with_outcome(std::string_view)
+{
+    return NOT_YET_BUILT("commit_amend_with_outcome");
+}
+
+Result<CommitOperationOutcome> BackendRepo::commit_with_outcome_and_identity(std::string_view, std::optional<GitIdentityOverride> const&)
+{
+    return NOT_YET_BUILT("commit_with_outcome_and_identity");
+}
+
+Result<CommitOperationOutcome> BackendRepo::commit_amend_with_outcome_and_identity(std::string_view, std::optional<GitIdentityOverride> const&)
+{
+    return NOT_YET_BUILT("commit_amend_with_outcome_and_identity");
+}
+
+Result<CommitOperationOutcome> BackendRepo::commit_no_verify_with_outcome(std::string_view, bool, std::optional<GitIdentityOverride> const&)
+{
+    return NOT_YET_BUILT("commit_no_verify_with_outcome");
+}
+
+
+// --- Rebase and the sequencer ---
+
+Result<CommandOutput> BackendRepo::rebase_with_output(std::string_view)
+{
+    return NOT_YET_BUILT("rebase_with_output");
+}
+
+Result<CommandOutput> BackendRepo::rebase_continue_with_output()
+{
+    return NOT_YET_BUILT("rebase_continue_with_output");
+}
+
+Result<CommandOutput> BackendRepo::rebase_abort_with_output()
+{
+    return NOT_YET_BUILT("rebase_abort_with_output");
+}
+
+Result<std::vector<InteractiveRebaseEntry>> BackendRepo::list_commits_for_interactive_rebase(std::string_view)
+{
+    return NOT_YET_BUILT("list_commits_for_interactive_rebase");
+}
+
+Result<CommandOutput> BackendRepo::interactive_rebase_with_output(std::string_view, std::span<InteractiveRebaseEntry const>)
+{
+    return NOT_YET_BUILT("interactive_rebase_with_output");
+}
+
+Result<CommandOutput> BackendRepo::interactive_cherry_pick_with_output(std::span<InteractiveRebaseEntry const>)
+{
+    return NOT_YET_BUILT("interactive_cherry_pick_with_output");
+}
+
+Result<CommandOutput> BackendRepo::merge_abort_with_output()
+{
+    return NOT_YET_BUILT("merge_abort_with_output");
+}
+
+Result<bool> BackendRepo::rebase_in_progress()
+{
+    return NOT_YET_BUILT("rebase_in_progress");
+}
+
+Result<SequencerState> BackendRepo::sequencer_state()
+{
+    return NOT_YET_BUILT("sequencer_state");
+}
+
+
+// --- Merge, squash and reset ---
+
+Result<std::optional<std::string>> BackendRepo::merge_commit_message()
+{
+    return NOT_YET_BUILT("merge_commit_message");
+}
+
+Result<CommandOutput> BackendRepo::merge_ref_with_output(std::string_view)
+{
+    return NOT_YET_BUILT("merge_ref_with_output");
+}
+
+Result<CommandOutput> BackendRepo::merge_ff_only_with_output(std::string_view)
+{
+    return NOT_YET_BUILT("merge_ff_only_with_output");
+}
+
+Result<CommandOutput> BackendRepo::merge_no_ff_with_output(std::string_view)
+{
+    return NOT_YET_BUILT("merge_no_ff_with_output");
+}
+
+Result<bool> BackendRepo::can_fast_forward_to(std::string_view)
+{
+    return NOT_YET_BUILT("can_fast_forward_to");
+}
+
+Result<CommandOutput> BackendRepo::squash_ref_with_output(std::string_view)
+{
+    return NOT_YET_BUILT("squash_ref_with_output");
+}
+
+Result<std::string> BackendRepo::squash_message_preview(CommitId const&, CommitId const&)
+{
+    return NOT_YET_BUILT("squash_message_preview");
+}
+
+Result<CommandOutput> BackendRepo::squash_commits_with_output(CommitId const&, CommitId const&, std::string_view)
+{
+    return NOT_YET_BUILT("squash_commits_with_output");
+}
+
+Result<CommandOutput> BackendRepo::reword_commit_with_output(CommitId const&, std::string_view)
+{
+    return NOT_YET_BUILT("reword_commit_with_output");
+}
+
+Result<bool> BackendRepo::commit_is_on_any_remote(CommitId const&)
+{
+    return NOT_YET_BUILT("commit_is_on_any_remote");
+}
+
+Result<bool> BackendRepo::commit_is_ancestor_of(CommitId const&, CommitId const&)
+{
+    return NOT_YET_BUILT("commit_is_ancestor_of");
+}
+
+Result<CommandOutput> BackendRepo::reset_with_output(std::string_view, ResetMode)
+{
+    return NOT_YET_BUILT("reset_with_output");
+}
+
+
+// --- Fetch, pull and push ---
+
+Result<void> BackendRepo::fetch_all()
+{
+    return NOT_YET_BUILT("fetch_all");
+}
+
+Result<void> BackendRepo::pull(PullMode)
+{
+    return NOT_YET_BUILT("pull");
+}
+
+Result<void> BackendRepo::push()
+{
+    return NOT_YET_BUILT("push");
+}
+
+Result<void> BackendRepo::push_force()
+{
+    return NOT_YET_BUILT("push_force");
+}
+
+Result<void> BackendRepo::push_set_upstream(std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("push_set_upstream");
+}
+
+Result<CommandOutput> BackendRepo::fetch_all_with_output()
+{
+    return NOT_YET_BUILT("fetch_all_with_output");
+}
+
+Result<CommandOutput> BackendRepo::fetch_all_with_output_prune(bool)
+{
+    return NOT_YET_BUILT("fetch_all_with_output_prune");
+}
+
+Result<CommandOutput> BackendRepo::fetch_ref_with_output(std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("fetch_ref_with_output");
+}
+
+Result<std::optional<CommitId>> BackendRepo::merge_base(std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("merge_base");
+}
+
+Result<CommandOutput> BackendRepo::pull_with_output(PullMode)
+{
+    return NOT_YET_BUILT("pull_with_output");
+}
+
+Result<CommandOutput> BackendRepo::push_with_output()
+{
+    return NOT_YET_BUILT("push_with_output");
+}
+
+Result<CommandOutput> BackendRepo::push_force_with_output()
+{
+    return NOT_YET_BUILT("push_force_with_output");
+}
+
+Result<CommandOutput> BackendRepo::push_set_upstream_with_output(std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("push_set_upstream_with_output");
+}
+
+Result<SafePushAfterCommitDecision> BackendRepo::safe_push_after_commit(SafePushAfterCommitContext const&)
+{
+    return NOT_YET_BUILT("safe_push_after_commit");
+}
+
+Result<CommandOutput> BackendRepo::push_after_commit_with_output(SafePushAfterCommitTarget const&)
+{
+    return NOT_YET_BUILT("push_after_commit_with_output");
+}
+
+Result<CommandOutput> BackendRepo::push_after_commit_set_upstream_with_output(SafePushAfterCommitTarget const&)
+{
+    return NOT_YET_BUILT("push_after_commit_set_upstream_with_output");
+}
+
+Result<CommandOutput> BackendRepo::push_force_with_lease_with_output(ForcePushLease const&)
+{
+    return NOT_YET_BUILT("push_force_with_lease_with_output");
+}
+
+Result<CommandOutput> BackendRepo::push_branch_to_remote_with_output(std::string_view, std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("push_branch_to_remote_with_output");
+}
+
+Result<CommandOutput> BackendRepo::set_upstream_branch_with_output(std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("set_upstream_branch_with_output");
+}
+
+Result<CommandOutput> BackendRepo::unset_upstream_branch_with_output(std::string_view)
+{
+    return NOT_YET_BUILT("unset_upstream_branch_with_output");
+}
+
+Result<CommandOutput> BackendRepo::delete_remote_branch_with_output(std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("delete_remote_branch_with_output");
+}
+
+Result<CommandOutput> BackendRepo::delete_remote_branches_with_output(std::string_view, std::span<std::string const>)
+{
+    return NOT_YET_BUILT("delete_remote_branches_with_output");
+}
+
+Result<CommandOutput> BackendRepo::pull_branch_with_output(std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("pull_branch_with_output");
+}
+
+
+// --- Tags ---
+
+Result<CommandOutput> BackendRepo::create_tag_with_output(std::string_view, std::string_view, std::optional<std::string_view>, bool)
+{
+    return NOT_YET_BUILT("create_tag_with_output");
+}
+
+Result<CommandOutput> BackendRepo::delete_tag_with_output(std::string_view)
+{
+    return NOT_YET_BUILT("delete_tag_with_output");
+}
+
+Result<CommandOutput> BackendRepo::push_tag_with_output(std::string_view, std::string_view, bool)
+{
+    return NOT_YET_BUILT("push_tag_with_output");
+}
+
+Result<CommandOutput> BackendRepo::delete_remote_tag_with_output(std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("delete_remote_tag_with_output");
+}
+
+Result<CommandOutput> BackendRepo::push_tags_with_output(std::string_view)
+{
+    return NOT_YET_BUILT("push_tags_with_output");
+}
+
+Result<CommandOutput> BackendRepo::prune_local_tags_with_output()
+{
+    return NOT_YET_BUILT("prune_local_tags_with_output");
+}
+
+
+// --- Remotes and maintenance ---
+
+Result<CommandOutput> BackendRepo::rebuild_commit_graph_with_output()
+{
+    return NOT_YET_BUILT("rebuild_commit_graph_with_output");
+}
+
+Result<CommandOutput> BackendRepo::prune_merged_branches_with_output()
+{
+    return NOT_YET_BUILT("prune_merged_branches_with_output");
+}
+
+Result<CommandOutput> BackendRepo::add_remote_with_output(std::string_view, std::string_view)
+{
+    return NOT_YET_BUILT("add_remote_with_output");
+}
+
+Result<CommandOutput> BackendRepo::remove_remote_with_output(std::string_view)
+{
+    return NOT_YET_BUILT("remove_remote_with_output");
+}
+
+Result<CommandOutput> BackendRepo::set_remote_url_with_output(std::string_view, std::string_view, RemoteUrlKind)
+{
+    return NOT_YET_BUILT("set_remote_url_with_output");
+}
+
+
+// --- Blame ---
+
+Result<std::vector<BlameLine>> BackendRepo::blame_file(Path const&, std::optional<std::string_view>)
+{
+    return NOT_YET_BUILT("blame_file");
+}
+
+Result<std::vector<BlameLine>> BackendRepo::blame_worktree_file(Path const&, DiffArea)
+{
+    return NOT_YET_BUILT("blame_worktree_file");
+}
+
+Result<std::optional<BackendRepo::Path>> BackendRepo::resolve_file_path_at_commit(Path const&, CommitId const&)
+{
+    return NOT_YET_BUILT("resolve_file_path_at_commit");
+}
+
+
+// --- Conflict resolution ---
+
+Result<CommandOutput> BackendRepo::checkout_conflict_side(Path const&, ConflictSide)
+{
+    return NOT_YET_BUILT("checkout_conflict_side");
+}
+
+Result<CommandOutput> BackendRepo::accept_conflict_deletion(Path const&)
+{
+    return NOT_YET_BUILT("accept_conflict_deletion");
+}
+
+Result<CommandOutput> BackendRepo::checkout_conflict_base(Path const&)
+{
+    return NOT_YET_BUILT("checkout_conflict_base");
+}
+
+Result<MergetoolResult> BackendRepo::launch_mergetool(Path const&)
+{
+    return NOT_YET_BUILT("launch_mergetool");
+}
+
+
+// --- Patches ---
+
+Result<CommandOutput> BackendRepo::export_patch_with_output(CommitId const&, Path const&)
+{
+    return NOT_YET_BUILT("export_patch_with_output");
+}
+
+Result<CommandOutput> BackendRepo::export_range_patch_with_output(CommitId const&, std::optional<CommitId> const&, Path const&)
+{
+    return NOT_YET_BUILT("export_range_patch_with_output");
+}
+
+Result<CommandOutput> BackendRepo::apply_patch_with_output(Path const&)
+{
+    return NOT_YET_BUILT("apply_patch_with_output");
+}
+
+Result<CommandOutput> BackendRepo::apply_unified_patch_to_index_with_output(std::string_view, bool)
+{
+    return NOT_YET_BUILT("apply_unified_patch_to_index_with_output");
+}
+
+Result<CommandOutput> BackendRepo::apply_unified_patch_to_worktree_with_output(std::string_view, bool)
+{
+    return NOT_YET_BUILT("apply_unified_patch_to_worktree_with_output");
+}
+
+Result<void> BackendRepo::discard_worktree_changes(Paths)
+{
+    return NOT_YET_BUILT("discard_worktree_changes");
+}
+
+
+// --- Files and worktrees ---
+
+Result<std::vector<FileEntry>> BackendRepo::list_worktree_files()
+{
+    return NOT_YET_BUILT("list_worktree_files");
+}
+
+Result<std::vector<FileEntry>> BackendRepo::list_tree_files_at_commit(CommitId const&)
+{
+    return NOT_YET_BUILT("list_tree_files_at_commit");
+}
+
+Result<std::vector<Worktree>> BackendRepo::list_worktrees()
+{
+    return NOT_YET_BUILT("list_worktrees");
+}
+
+Result<CommandOutput> BackendRepo::add_worktree_with_output(Path const&, std::optional<std::string_view>)
+{
+    return NOT_YET_BUILT("add_worktree_with_output");
+}
+
+Result<CommandOutput> BackendRepo::remove_worktree_with_output(Path const&)
+{
+    return NOT_YET_BUILT("remove_worktree_with_output");
+}
+
+Result<CommandOutput> BackendRepo::force_remove_worktree_with_output(Path const&)
+{
+    return NOT_YET_BUILT("force_remove_worktree_with_output");
+}
+
+
+// --- Submodules ---
+
+Result<std::vector<Submodule>> BackendRepo::list_submodules()
+{
+    return NOT_YET_BUILT("list_submodules");
+}
+
+Result<std::vector<Submodule>> BackendRepo::list_submodules_cancellable(Token const&)
+{
+    return NOT_YET_BUILT("list_submodules_cancellable");
+}
+
+Result<SubmoduleDiffSummary> BackendRepo::submodule_diff_summary(DiffTarget const&)
+{
+    return NOT_YET_BUILT("submodule_diff_summary");
+}
+
+Result<SubmoduleTrustDecision> BackendRepo::check_submodule_add_trust(std::string_view, Path const&)
+{
+    return NOT_YET_BUILT("check_submodule_add_trust");
+}
+
+Result<SubmoduleTrustDecision> BackendRepo::check_submodule_update_trust()
+{
+    return NOT_YET_BUILT("check_submodule_update_trust");
+}
+
+Result<SubmoduleTrustDecision> BackendRepo::check_submodule_load_trust(Path const&)
+{
+    return NOT_YET_BUILT("check_submodule_load_trust");
+}
+
+Result<CommandOutput> BackendRepo::add_submodule_with_output(std::string_view, Path const&, std::optional<std::string_view>, std::optional<std::string_view>, bool, std::span<SubmoduleTrustTarget const>)
+{
+    return NOT_YET_BUILT("add_submodule_with_output");
+}
+
+Result<CommandOutput> BackendRepo::update_submodules_with_output(std::span<SubmoduleTrustTarget const>)
+{
+    return NOT_YET_BUILT("update_submodules_with_output");
+}
+
+Result<CommandOutput> BackendRepo::load_submodule_with_output(Path const&, std::span<SubmoduleTrustTarget const>)
+{
+    return NOT_YET_BUILT("load_submodule_with_output");
+}
+
+Result<CommandOutput> BackendRepo::change_submodule_pointer_with_output(Path const&, std::string_view)
+{
+    return NOT_YET_BUILT("change_submodule_pointer_with_output");
+}
+
+Result<CommandOutput> BackendRepo::remove_submodule_with_output(Path const&)
+{
+    return NOT_YET_BUILT("remove_submodule_with_output");
+}
+
+}

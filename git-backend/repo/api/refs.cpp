@@ -1,0 +1,84 @@
+#include "git-backend/repo/backend_repo.h"
+
+#include "foundation/process/output_text.h"
+#include "git-backend/repo/head.h"
+
+namespace git_backend::repo {
+
+Result<std::string> BackendRepo::current_branch()
+{
+    RepoView view = TRY(m_shared.view());
+    git_reference* raw = nullptr;
+    if (git_reference_lookup(&raw, view, "HEAD") != 0)
+        return std::unexpected(libgit::error("head: "));
+    libgit::Reference head(raw);
+    char const* target = git_reference_symbolic_target(head.get());
+    if (!target)
+        return std::string("HEAD");
+    std::string_view name = target;
+    if (name.starts_with("refs/heads/"))
+        name.remove_prefix(11);
+    return foundation::process::output_text::bytes_to_text_preserving_utf8(name);
+}
+
+Result<std::optional<CommitId>> BackendRepo::head_commit_id()
+{
+    RepoView view = TRY(reopen_repo());
+    auto head = TRY(history::head_id_or_none(view));
+    if (!head)
+        return std::optional<CommitId> {};
+    return std::optional<CommitId>(CommitId(libgit::oid_hex(*head)));
+}
+
+Result<std::vector<Branch>> BackendRepo::list_branches_impl()
+{
+    bool sections = TRY(branches::has_branch_sections(m_shared, m_branch_config_cache));
+    if (sections) {
+        RepoView fresh = TRY(reopen_repo());
+        return branches::branches_with_library(fresh, true);
+    }
+    RepoView view = TRY(m_shared.view());
+    std::filesystem::path common = git_repository_commondir(view);
+    std::error_code ec;
+    if (std::filesystem::exists(common / "packed-refs", ec))
+        return branches::branches_with_library(view, false);
+    if (!std::filesystem::exists(common / "refs" / "heads", ec))
+        return std::vector<Branch> {};
+    auto [list, complete] = TRY(branches::loose_branches(common / "refs" / "heads"));
+    if (complete)
+        return std::move(list);
+    return branches::branches_with_library(view, false);
+}
+
+Result<std::vector<Branch>> BackendRepo::list_branches()
+{
+    return list_branches_impl();
+}
+
+Result<std::vector<Branch>> BackendRepo::list_branches_cancellable(Token const& token)
+{
+    if (token.is_cancelled())
+        return std::unexpected(Error::cancelled());
+    auto list = list_branches_impl();
+    if (list && token.is_cancelled())
+        return std::unexpected(Error::cancelled());
+    return list;
+}
+
+Result<std::optional<UpstreamDivergence>> BackendRepo::upstream_divergence()
+{
+    return upstream_divergence_cancellable(CancellationToken());
+}
+
+Result<std::optional<UpstreamDivergence>> BackendRepo::upstream_divergence_cancellable(Token const& token)
+{
+    if (token.is_cancelled())
+        return std::unexpected(Error::cancelled());
+    RepoView view = TRY(reopen_repo());
+    auto answer = TRY(branches::head_upstream_divergence(view));
+    if (token.is_cancelled())
+        return std::unexpected(Error::cancelled());
+    return answer;
+}
+
+}

@@ -1,0 +1,50 @@
+#include "git-backend/repo/backend_repo.h"
+
+namespace git_backend::repo {
+
+status::StatusContext BackendRepo::status_context()
+{
+    return { m_shared, m_spec.workdir, m_status_caches };
+}
+
+Result<RepoStatus> BackendRepo::status_cancellable_impl(CancellationToken const& token)
+{
+    return status::status_cancellable_impl(status_context(), token);
+}
+
+bool BackendRepo::index_has_conflicts() const
+{
+    return status::index_has_conflicts(m_shared);
+}
+
+Result<RepoStatus> BackendRepo::status()
+{
+    return status_cancellable_impl(CancellationToken());
+}
+
+Result<RepoStatus> BackendRepo::status_cancellable(Token const& token)
+{
+    return status_cancellable_impl(token);
+}
+
+Result<std::vector<FileStatus>> BackendRepo::worktree_status()
+{
+    return status::worktree_status_cancellable_impl(status_context(), CancellationToken());
+}
+
+Result<std::vector<FileStatus>> BackendRepo::worktree_status_cancellable(Token const& token)
+{
+    return status::worktree_status_cancellable_impl(status_context(), token);
+}
+
+Result<std::vector<FileStatus>> BackendRepo::staged_status()
+{
+    return status::staged_status_cancellable_impl(status_context(), CancellationToken());
+}
+
+Result<std::vector<FileStatus>> BackendRepo::staged_status_cancellable(Token const& token)
+{
+    return status::staged_status_cancellable_impl(status_context(), token);
+}
+
+}
