@@ -1,0 +1,153 @@
+#include "toolkit/image/image_cache.h"
+
+#include "toolkit/image/image_decoder.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+namespace toolkit {
+
+bool ImageLoad::is_ready() const
+{
+    std::lock_guard lock(m_lock);
+    return m_result.has_value();
+}
+
+foundation::Result<RenderImagePtr> ImageLoad::wait() const
+{
+    std::unique_lock lock(m_lock);
+    m_ready.wait(lock, [&] { return m_result.has_value(); });
+    return *m_result;
+}
+
+void ImageLoad::finish(foundation::Result<RenderImagePtr> result)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_result = std::move(result);
+    }
+    m_ready.notify_all();
+}
+
+ImageCache::ImageCache(std::shared_ptr<HttpClient> http, size_t workers, std::function<void()> on_loaded)
+    : m_http(std::move(http))
+    , m_on_loaded(std::move(on_loaded))
+{
+    for (size_t i = 0; i < std::max<size_t>(1, workers); ++i)
+        m_workers.emplace_back([this] { work(); });
+}
+
+ImageCache::~ImageCache()
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    for (auto& worker : m_workers)
+        worker.join();
+    // Loads still queued never ran: their waiters get an answer.
+    for (auto& [source, load] : m_queue)
+        load->finish(std::unexpected(foundation::Error::cancelled()));
+}
+
+std::string ImageCache::key_of(ImageSource const& source)
+{
+    if (auto const* path = std::get_if<ImagePath>(&source))
+        return "path:" + path->path;
+    if (auto const* uri = std::get_if<ImageUri>(&source))
+        return "uri:" + uri->uri;
+    auto const& image = std::get<RenderImagePtr>(source);
+    return fmt::format("image:{}", image ? image->id.value : 0);
+}
+
+std::shared_ptr<ImageLoad> ImageCache::load(ImageSource const& source)
+{
+    std::string const key = key_of(source);
+    std::lock_guard lock(m_lock);
+    if (auto it = m_loads.find(key); it != m_loads.end())
+        return it->second;
+    auto load = std::make_shared<ImageLoad>();
+    m_loads.emplace(key, load);
+    if (auto const* image = std::get_if<RenderImagePtr>(&source)) {
+        // Frames already decoded need no work.
+        if (*image && !(*image)->frames.empty())
+            load->finish(*image);
+        else
+            load->finish(std::unexpected(foundation::Error::backend("the image has no frames")));
+        return load;
+    }
+    m_queue.emplace_back(source, load);
+    m_wake.notify_one();
+    return load;
+}
+
+void ImageCache::remove(ImageSource const& source)
+{
+    std::lock_guard lock(m_lock);
+    m_loads.erase(key_of(source));
+}
+
+size_t ImageCache::size() const
+{
+    std::lock_guard lock(m_lock);
+    return m_loads.size();
+}
+
+namespace {
+
+foundation::Result<std::string> read_file(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::unexpected(foundation::Error::io_from_errno(errno ? errno : ENOENT));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::unexpected(foundation::Error::io_from_errno(errno ? errno : EIO));
+    return bytes;
+}
+
+}
+
+foundation::Result<RenderImagePtr> ImageCache::fetch_and_decode(ImageSource const& source)
+{
+    std::string bytes;
+    if (auto const* path = std::get_if<ImagePath>(&source)) {
+        bytes = TRY(read_file(path->path));
+    } else {
+        std::string const& uri = std::get<ImageUri>(source).uri;
+        if (uri.starts_with("file://")) {
+            bytes = TRY(read_file(uri.substr(7)));
+        } else if (uri.starts_with("http://") || uri.starts_with("https://")) {
+            if (!m_http)
+                return std::unexpected(foundation::Error::backend("no HTTP client is set for image URIs"));
+            bytes = TRY(m_http->get(uri));
+        } else {
+            return std::unexpected(foundation::Error::backend(fmt::format("unsupported image URI: {}", uri)));
+        }
+    }
+    return decode_image(std::as_bytes(std::span(bytes)));
+}
+
+void ImageCache::work()
+{
+    for (;;) {
+        std::pair<ImageSource, std::shared_ptr<ImageLoad>> job;
+        {
+            std::unique_lock lock(m_lock);
+            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping)
+                return;
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        job.second->finish(fetch_and_decode(job.first));
+        if (m_on_loaded)
+            m_on_loaded();
+    }
+}
+
+}

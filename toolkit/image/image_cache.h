@@ -1,0 +1,84 @@
+#pragma once
+
+// Raster images by source (a file path, a URI, or frames already decoded),
+// decoded on worker threads and cached by source. Callers get a load handle
+// at once and poll it or wait on it; `on_loaded` tells the UI to redraw.
+
+#include "toolkit/image/render_image.h"
+
+#include "foundation/error/error.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace toolkit {
+
+/// Fetches the bytes behind a URI; the application supplies one (the toolkit has no network code).
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual foundation::Result<std::string> get(std::string const& uri) = 0;
+};
+
+struct ImagePath {
+    std::string path;
+};
+struct ImageUri {
+    std::string uri;
+};
+using ImageSource = std::variant<ImagePath, ImageUri, RenderImagePtr>;
+
+/// One load in progress or finished.
+class ImageLoad {
+public:
+    bool is_ready() const;
+    /// The result once ready; waits for it otherwise.
+    foundation::Result<RenderImagePtr> wait() const;
+
+private:
+    friend class ImageCache;
+    void finish(foundation::Result<RenderImagePtr> result);
+
+    mutable std::mutex m_lock; // guards m_result
+    mutable std::condition_variable m_ready;
+    std::optional<foundation::Result<RenderImagePtr>> m_result;
+};
+
+class ImageCache {
+public:
+    /// `on_loaded` runs on a worker thread after each load finishes.
+    explicit ImageCache(std::shared_ptr<HttpClient> http = nullptr, size_t workers = 2, std::function<void()> on_loaded = {});
+    ~ImageCache();
+    ImageCache(ImageCache const&) = delete;
+    ImageCache& operator=(ImageCache const&) = delete;
+
+    /// The load of a source: cached, or started now on a worker.
+    std::shared_ptr<ImageLoad> load(ImageSource const& source);
+    /// Forgets a source so the next load reads it again.
+    void remove(ImageSource const& source);
+    size_t size() const;
+
+private:
+    static std::string key_of(ImageSource const& source);
+    foundation::Result<RenderImagePtr> fetch_and_decode(ImageSource const& source);
+    void work();
+
+    std::shared_ptr<HttpClient> m_http;
+    std::function<void()> m_on_loaded;
+    mutable std::mutex m_lock; // guards the cache, the queue and m_stopping
+    std::condition_variable m_wake;
+    std::unordered_map<std::string, std::shared_ptr<ImageLoad>> m_loads;
+    std::deque<std::pair<ImageSource, std::shared_ptr<ImageLoad>>> m_queue;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+};
+
+}
