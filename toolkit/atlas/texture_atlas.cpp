@@ -38,13 +38,13 @@ std::optional<std::pair<int, int>> ShelfPacker::allocate(int width, int height)
     return at;
 }
 
-TextureAtlas::TextureAtlas(AtlasKind kind, int page_size)
+TextureAtlas::TextureAtlas(AtlasPageKind kind, int page_size)
     : m_kind(kind)
     , m_page_size(page_size)
 {
 }
 
-std::optional<AtlasTile> TextureAtlas::insert(int width, int height, std::span<uint8_t const> pixels)
+std::optional<AtlasPageTile> TextureAtlas::insert(int width, int height, std::span<uint8_t const> pixels)
 {
     if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height) * size_t(bytes_per_pixel()))
         return std::nullopt;
@@ -81,7 +81,7 @@ std::optional<AtlasTile> TextureAtlas::insert(int width, int height, std::span<u
         page.dirty_y1 = std::max(page.dirty_y1, at->second + height);
     }
     ++page.version;
-    return AtlasTile { index, at->first, at->second, width, height };
+    return AtlasPageTile { index, at->first, at->second, width, height };
 }
 
 void TextureAtlas::mark_uploaded(uint32_t index)

@@ -13,16 +13,16 @@
 namespace toolkit {
 
 /// Monochrome pages hold one coverage byte a pixel; polychrome ones BGRA.
-enum class AtlasKind : uint8_t { Monochrome, Polychrome };
+enum class AtlasPageKind : uint8_t { Monochrome, Polychrome };
 
 /// A tile's place: the page and the pixel rectangle in it.
-struct AtlasTile {
+struct AtlasPageTile {
     uint32_t page = 0;
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
-    bool operator==(AtlasTile const&) const = default;
+    bool operator==(AtlasPageTile const&) const = default;
 };
 
 /// One page: its pixels and the part changed since the renderer last took it.
@@ -54,12 +54,12 @@ private:
 
 class TextureAtlas {
 public:
-    explicit TextureAtlas(AtlasKind kind, int page_size = 1024);
+    explicit TextureAtlas(AtlasPageKind kind, int page_size = 1024);
 
-    AtlasKind kind() const { return m_kind; }
-    int bytes_per_pixel() const { return m_kind == AtlasKind::Monochrome ? 1 : 4; }
+    AtlasPageKind kind() const { return m_kind; }
+    int bytes_per_pixel() const { return m_kind == AtlasPageKind::Monochrome ? 1 : 4; }
     /// Copies tightly packed pixels into a new tile; none when the tile is larger than a page.
-    std::optional<AtlasTile> insert(int width, int height, std::span<uint8_t const> pixels);
+    std::optional<AtlasPageTile> insert(int width, int height, std::span<uint8_t const> pixels);
     size_t page_count() const { return m_pages.size(); }
     AtlasPage const& page(uint32_t index) const { return m_pages[index].page; }
     /// Marks a page clean after the renderer uploaded its dirty rectangle.
@@ -71,7 +71,7 @@ private:
         AtlasPage page;
         ShelfPacker packer;
     };
-    AtlasKind m_kind;
+    AtlasPageKind m_kind;
     int m_page_size;
     std::vector<Page> m_pages;
 };

@@ -78,7 +78,7 @@ foundation::Result<MonoBitmap> rasterize_svg(std::span<std::byte const> svg, int
 
 SvgAtlas::SvgAtlas(Loader loader, int page_size)
     : m_loader(std::move(loader))
-    , m_atlas(AtlasKind::Monochrome, page_size)
+    , m_atlas(AtlasPageKind::Monochrome, page_size)
 {
 }
 

@@ -38,7 +38,7 @@ foundation::Result<MonoBitmap> rasterize_svg(std::span<std::byte const> svg, int
 
 /// Where a rendered icon lies in the mono atlas.
 struct SvgTile {
-    AtlasTile tile;
+    AtlasPageTile tile;
 };
 
 /// Icons rendered once per (key, pixel size) into a mono atlas; thread-safe.

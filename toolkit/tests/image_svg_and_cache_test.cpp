@@ -87,9 +87,9 @@ TEST(SvgAtlas, RendersEachIconOncePerSize)
 
 TEST(TextureAtlas, PacksWithoutOverlapAndOpensPagesWhenFull)
 {
-    TextureAtlas atlas(AtlasKind::Polychrome, 64);
+    TextureAtlas atlas(AtlasPageKind::Polychrome, 64);
     std::vector<uint8_t> const pixels(20 * 20 * 4, 7);
-    std::vector<AtlasTile> tiles;
+    std::vector<AtlasPageTile> tiles;
     for (int i = 0; i < 12; ++i) {
         auto tile = atlas.insert(20, 20, pixels);
         ASSERT_TRUE(tile.has_value());

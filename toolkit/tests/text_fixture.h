@@ -5,16 +5,16 @@
 // design.
 
 #include "toolkit/text/bundled_fonts.h"
-#include "toolkit/text/text_system.h"
+#include "toolkit/text/text_engine.h"
 
 #include <gtest/gtest.h>
 
 namespace toolkit::testing {
 
-inline TextSystem& shared_text_system()
+inline TextEngine& shared_text_engine()
 {
-    static TextSystem* system = [] {
-        auto* s = new TextSystem();
+    static TextEngine* system = [] {
+        auto* s = new TextEngine();
         std::vector<std::span<std::byte const>> fonts;
         for (auto const& file : bundled_font_files())
             fonts.push_back(file.bytes);

@@ -5,7 +5,7 @@
 namespace toolkit {
 namespace {
 
-using testing::shared_text_system;
+using testing::shared_text_engine;
 
 TEST(TextFonts, BundledFilesAreTheFifteenFontsInOrder)
 {
@@ -20,7 +20,7 @@ TEST(TextFonts, BundledFilesAreTheFifteenFontsInOrder)
 
 TEST(TextFonts, NamesIncludeBundledFamiliesAndTheSystemAlias)
 {
-    auto const names = shared_text_system().all_font_names();
+    auto const names = shared_text_engine().all_font_names();
     for (char const* expected : { "Fira Code", "IBM Plex Sans", "IBM Plex Sans SmBld", "Lilex", ".SystemUIFont", "DejaVu Sans" })
         EXPECT_TRUE(std::ranges::find(names, expected) != names.end()) << expected;
     EXPECT_TRUE(std::ranges::is_sorted(names));
@@ -29,7 +29,7 @@ TEST(TextFonts, NamesIncludeBundledFamiliesAndTheSystemAlias)
 
 TEST(TextFonts, FamiliesResolveToTheNearestWeightAndStyle)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     struct Case {
         Font font;
         char const* family;
@@ -63,7 +63,7 @@ TEST(TextFonts, FamiliesResolveToTheNearestWeightAndStyle)
 
 TEST(TextFonts, SystemAliasAndUnknownFamiliesResolveToInstalledFaces)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     std::string const system_family = ts.system_ui_font_family();
     EXPECT_FALSE(system_family.empty());
     EXPECT_EQ(ts.family_of(ts.resolve_font(font(system_ui_font_family))), system_family);
@@ -77,7 +77,7 @@ TEST(TextFonts, SystemAliasAndUnknownFamiliesResolveToInstalledFaces)
 
 TEST(TextFonts, MetricsAndTheTerminalCell)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     FontId const lilex = ts.resolve_font(font("Lilex"));
     float const m = ts.em_advance(lilex, 20);
     EXPECT_GT(m, 5);
@@ -91,7 +91,7 @@ TEST(TextFonts, MetricsAndTheTerminalCell)
 
 TEST(TextFonts, MissingGlyphsFallBackToSystemFontsInsteadOfABox)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     FontId const lilex = ts.resolve_font(font("Lilex"));
     struct Case {
         char const* text;
@@ -117,7 +117,7 @@ TEST(TextFonts, MissingGlyphsFallBackToSystemFontsInsteadOfABox)
 
 TEST(TextFonts, RasterisesGrayscaleWithSubpixelVariantsAndColourEmoji)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     FontId const plex = ts.resolve_font(font("IBM Plex Sans"));
     std::string const text = "A";
     FontRun const runs[] = { { 1, plex } };
@@ -151,7 +151,7 @@ TEST(TextFonts, RasterisesGrayscaleWithSubpixelVariantsAndColourEmoji)
 
 TEST(TextFonts, AddingSomethingThatIsNotAFontFails)
 {
-    TextSystem ts;
+    TextEngine ts;
     static std::byte const junk[64] = {};
     std::span<std::byte const> const fonts[] = { junk };
     auto result = ts.add_fonts(fonts);

@@ -6,7 +6,7 @@ namespace toolkit {
 namespace {
 
 using testing::run_of;
-using testing::shared_text_system;
+using testing::shared_text_engine;
 
 // Collects what a shaped line paints.
 struct RecordingPainter : TextPainter {
@@ -15,15 +15,15 @@ struct RecordingPainter : TextPainter {
     int underlines = 0;
     void paint_glyph(GlyphPaint const& glyph) override { glyphs.push_back(glyph); }
     void paint_rect(float, float, float, float, TextColor) override { ++rects; }
-    void paint_underline(float, float, float, UnderlineStyle const&, TextColor) override { ++underlines; }
+    void paint_underline(float, float, float, TextUnderline const&, TextColor) override { ++underlines; }
 };
 
 TEST(GlyphAtlas, PaintedLinesBecomeSpritesInTheRightAtlas)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     std::string const text = "Hi 😀";
     TextRun runs[] = { run_of(3, font("IBM Plex Sans")), run_of(text.size() - 3, font("IBM Plex Sans")) };
-    runs[0].underline = UnderlineStyle {};
+    runs[0].underline = TextUnderline {};
     runs[1].background_color = TextColor::rgb(0xffee00);
     auto const line = ts.shape_line(text, 16, runs);
     RecordingPainter painter;
@@ -37,11 +37,11 @@ TEST(GlyphAtlas, PaintedLinesBecomeSpritesInTheRightAtlas)
     GlyphAtlas atlas(ts, 256);
     auto const h = atlas.sprite_for(painter.glyphs[0], 2.0f);
     ASSERT_TRUE(h.has_value());
-    EXPECT_EQ(h->atlas, AtlasKind::Monochrome);
+    EXPECT_EQ(h->atlas, AtlasPageKind::Monochrome);
     EXPECT_FALSE(atlas.sprite_for(painter.glyphs[2], 2.0f).has_value()); // a space has no image
     auto const emoji = atlas.sprite_for(painter.glyphs[3], 2.0f);
     ASSERT_TRUE(emoji.has_value());
-    EXPECT_EQ(emoji->atlas, AtlasKind::Polychrome);
+    EXPECT_EQ(emoji->atlas, AtlasPageKind::Polychrome);
     EXPECT_EQ(atlas.sprite_for(painter.glyphs[0], 2.0f)->tile, h->tile);
 
     // A quarter pixel further right is another image; a whole pixel is the same one.

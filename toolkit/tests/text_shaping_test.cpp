@@ -9,7 +9,7 @@ namespace toolkit {
 namespace {
 
 using testing::run_of;
-using testing::shared_text_system;
+using testing::shared_text_engine;
 
 // Byte offsets where a caret may stand: the start of every glyph cluster.
 std::vector<size_t> cluster_starts(LineLayout const& layout)
@@ -23,7 +23,7 @@ std::vector<size_t> cluster_starts(LineLayout const& layout)
 
 TEST(TextShaping, IndexAndXRoundTripOnMixedScripts)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     struct Case {
         char const* name;
         char const* text;
@@ -70,7 +70,7 @@ TEST(TextShaping, IndexAndXRoundTripOnMixedScripts)
 
 TEST(TextShaping, CombiningMarksStayWithTheirBase)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     std::string const text = "xe\xcc\x81y"; // x, e + combining acute, y
     TextRun const runs[] = { run_of(text.size(), font("IBM Plex Sans")) };
     auto const line = ts.shape_line(text, 16, runs);
@@ -83,7 +83,7 @@ TEST(TextShaping, CombiningMarksStayWithTheirBase)
 
 TEST(TextShaping, TabsAdvanceToTheNextStopOfFourSpaces)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     FontId const lilex = ts.resolve_font(font("Lilex"));
     float const cell = ts.em_advance(lilex, 14);
     struct Case {
@@ -111,10 +111,10 @@ TEST(TextShaping, TabsAdvanceToTheNextStopOfFourSpaces)
 
 TEST(TextShaping, RunsChooseFontsAndDecorations)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     std::string const text = "plain bold";
     TextRun runs[] = { run_of(6, font("IBM Plex Sans")), run_of(4, font("IBM Plex Sans").bold()) };
-    runs[1].underline = UnderlineStyle { 1, std::nullopt, true };
+    runs[1].underline = TextUnderline { 1, std::nullopt, true };
     auto const line = ts.shape_line(text, 16, runs);
     EXPECT_NE(line.layout->font_for_index(0), line.layout->font_for_index(6));
     ASSERT_EQ(line.decoration_runs.size(), 2u);
@@ -130,7 +130,7 @@ TEST(TextShaping, RunsChooseFontsAndDecorations)
 
 TEST(TextShaping, ForcedAdvancePlacesGlyphsOnACellGrid)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     std::string const text = "ab中c";
     TextRun const runs[] = { run_of(text.size(), font("IBM Plex Sans")) };
     auto const line = ts.shape_line(text, 16, runs, 10.0f);
@@ -141,7 +141,7 @@ TEST(TextShaping, ForcedAdvancePlacesGlyphsOnACellGrid)
 
 TEST(TextShaping, FeaturesTurnLigaturesOff)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     std::string const text = "a->b";
     Font with = font("Fira Code");
     Font without = with;
@@ -160,7 +160,7 @@ TEST(TextShaping, FeaturesTurnLigaturesOff)
 
 TEST(TextShaping, CacheKeepsLinesUsedInTheLastFrame)
 {
-    TextSystem ts;
+    TextEngine ts;
     FontRun const runs[] = { { 5, ts.resolve_font(font("DejaVu Sans")) } };
     auto const first = ts.layout_line("hello", 16, runs);
     EXPECT_EQ(ts.layout_line("hello", 16, runs), first);
@@ -175,7 +175,7 @@ TEST(TextShaping, CacheKeepsLinesUsedInTheLastFrame)
 
 TEST(TextShaping, ShapingFromManyThreadsMatchesOneThread)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     std::vector<std::string> lines;
     for (int i = 0; i < 200; ++i)
         lines.push_back("line " + std::to_string(i) + " 中文 😀 عربي\tend");

@@ -4,7 +4,7 @@ namespace toolkit {
 namespace {
 
 using testing::run_of;
-using testing::shared_text_system;
+using testing::shared_text_engine;
 
 std::vector<std::string> rows_of(WrappedLine const& line)
 {
@@ -35,7 +35,7 @@ WrapCase const wrap_cases[] = {
 
 TEST(TextWrapping, ShapedLinesWrapAtWordsCjkAndOverlongWords)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     float const cell = ts.em_advance(ts.resolve_font(font("Lilex")), 10);
     for (auto const& c : wrap_cases) {
         SCOPED_TRACE(std::string(c.text) + " @" + std::to_string(c.cells));
@@ -55,7 +55,7 @@ TEST(TextWrapping, ShapedLinesWrapAtWordsCjkAndOverlongWords)
 
 TEST(TextWrapping, FragmentWrapperMatchesShapedWrapping)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     auto wrapper = ts.line_wrapper(font("Lilex"), 10);
     float const cell = wrapper->width_for_char('m');
     for (auto const& c : wrap_cases) {
@@ -76,7 +76,7 @@ TEST(TextWrapping, FragmentWrapperMatchesShapedWrapping)
 
 TEST(TextWrapping, ElementFragmentsBreakLikeWords)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     auto wrapper = ts.line_wrapper(font("Lilex"), 10);
     float const cell = wrapper->width_for_char('m');
     LineFragment const fragments[] = { LineFragment::of_text("ab "), LineFragment::element(3 * cell, 1), LineFragment::of_text(" cd") };
@@ -87,7 +87,7 @@ TEST(TextWrapping, ElementFragmentsBreakLikeWords)
 
 TEST(TextWrapping, TruncationTable)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     auto wrapper = ts.line_wrapper(font("Lilex"), 10);
     float const cell = wrapper->width_for_char('m');
     struct Case {
@@ -113,7 +113,7 @@ TEST(TextWrapping, TruncationTable)
 
 TEST(TextWrapping, TruncationCutsRunsAndGivesTheSuffixToTheLastRun)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     auto wrapper = ts.line_wrapper(font("Lilex"), 10);
     float const cell = wrapper->width_for_char('m');
     std::vector<TextRun> runs = { run_of(4, font("Lilex")), run_of(4, font("Lilex").bold()), run_of(4, font("Lilex")) };
@@ -127,7 +127,7 @@ TEST(TextWrapping, TruncationCutsRunsAndGivesTheSuffixToTheLastRun)
 
 TEST(TextWrapping, PositionsAndIndicesRoundTripAcrossRows)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     float const cell = ts.em_advance(ts.resolve_font(font("Lilex")), 10);
     std::string const text = "one two three four";
     TextRun const runs[] = { run_of(text.size(), font("Lilex")) };
@@ -156,7 +156,7 @@ TEST(TextWrapping, PositionsAndIndicesRoundTripAcrossRows)
 
 TEST(TextWrapping, TextSplitsAtNewlinesAndHonoursTheLineClamp)
 {
-    auto& ts = shared_text_system();
+    auto& ts = shared_text_engine();
     float const cell = ts.em_advance(ts.resolve_font(font("Lilex")), 10);
     std::string const text = "first line\nsecond one here\nthird";
     TextRun runs[] = { run_of(11, font("Lilex")), run_of(text.size() - 11, font("Lilex").bold()) };

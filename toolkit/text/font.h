@@ -28,7 +28,7 @@ struct FontWeight {
     bool operator==(FontWeight const&) const = default;
 };
 
-enum class FontStyle : uint8_t { Normal, Italic, Oblique };
+enum class FontStyle : uint8_t { Normal, Italic };
 
 /// OpenType feature settings as (four-letter tag, value) pairs, e.g. {"calt", 0}.
 struct FontFeatures {

@@ -91,7 +91,8 @@ std::unique_ptr<FontFace> make_face(hb_blob_t* blob, unsigned index)
     out->weight = hb_style_get_value(out->font, HB_STYLE_TAG_WEIGHT);
     float const italic = hb_style_get_value(out->font, HB_STYLE_TAG_ITALIC);
     float const slant = hb_style_get_value(out->font, HB_STYLE_TAG_SLANT_ANGLE);
-    out->style = italic > 0.5f ? FontStyle::Italic : slant != 0 ? FontStyle::Oblique : FontStyle::Normal;
+    // Oblique faces stand in for italic ones.
+    out->style = italic > 0.5f || slant != 0 ? FontStyle::Italic : FontStyle::Normal;
     out->monospace = is_fixed_pitch(face);
     out->color = hb_ot_color_has_png(face) || hb_ot_color_has_layers(face);
 
@@ -116,8 +117,6 @@ int fc_slant(FontStyle style)
         return FC_SLANT_ROMAN;
     case FontStyle::Italic:
         return FC_SLANT_ITALIC;
-    case FontStyle::Oblique:
-        return FC_SLANT_OBLIQUE;
     }
     return FC_SLANT_ROMAN;
 }
@@ -252,7 +251,7 @@ std::optional<size_t> FontDatabase::find_face(std::string const& family, FontWei
         if (!std::ranges::any_of(face.names, [&](auto const& name) { return same_family(name, family); }))
             continue;
         // Style first, then the nearest weight (heavier wins a tie from 400 up).
-        float score = face.style == style ? 0.0f : (face.style != FontStyle::Normal && style != FontStyle::Normal) ? 1000.0f : 2000.0f;
+        float score = face.style == style ? 0.0f : 2000.0f;
         float const distance = face.weight - weight.value;
         score += std::abs(distance) + ((weight.value >= 400) == (distance < 0) ? 0.5f : 0.0f);
         if (!best || score < best_score) {

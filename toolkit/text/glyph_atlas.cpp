@@ -4,10 +4,10 @@
 
 namespace toolkit {
 
-GlyphAtlas::GlyphAtlas(TextSystem& text_system, int page_size)
-    : m_text_system(text_system)
-    , m_mono(AtlasKind::Monochrome, page_size)
-    , m_color(AtlasKind::Polychrome, page_size)
+GlyphAtlas::GlyphAtlas(TextEngine& text_engine, int page_size)
+    : m_text_engine(text_engine)
+    , m_mono(AtlasPageKind::Monochrome, page_size)
+    , m_color(AtlasPageKind::Polychrome, page_size)
 {
 }
 
@@ -31,15 +31,15 @@ std::optional<GlyphSprite> GlyphAtlas::sprite_for(GlyphPaint const& glyph, float
     auto it = m_entries.find(params);
     if (it == m_entries.end()) {
         lock.unlock(); // rendering can take a while; do it without the atlas lock
-        auto image = m_text_system.rasterize_glyph(params);
+        auto image = m_text_engine.rasterize_glyph(params);
         lock.lock();
-        Entry entry { std::nullopt, AtlasKind::Monochrome, 0, 0 };
+        Entry entry { std::nullopt, AtlasPageKind::Monochrome, 0, 0 };
         if (image) {
-            entry.atlas = image->format == GlyphFormat::Alpha8 ? AtlasKind::Monochrome : AtlasKind::Polychrome;
+            entry.atlas = image->format == GlyphFormat::Alpha8 ? AtlasPageKind::Monochrome : AtlasPageKind::Polychrome;
             entry.left = image->left;
             entry.top = image->top;
             if (image->width > 0 && image->height > 0)
-                entry.tile = (entry.atlas == AtlasKind::Monochrome ? m_mono : m_color).insert(image->width, image->height, image->pixels);
+                entry.tile = (entry.atlas == AtlasPageKind::Monochrome ? m_mono : m_color).insert(image->width, image->height, image->pixels);
         }
         it = m_entries.try_emplace(params, entry).first; // another thread may have won the race
     }

@@ -4,7 +4,7 @@
 // so one lock serialises all rendering.
 
 #include "toolkit/text/font_database.h"
-#include "toolkit/text/text_system.h"
+#include "toolkit/text/text_engine.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,14 +1,14 @@
 #include "toolkit/text/line_wrapper.h"
 
-#include "toolkit/text/text_system.h"
+#include "toolkit/text/text_engine.h"
 #include "toolkit/text/unicode.h"
 
 #include <optional>
 
 namespace toolkit {
 
-LineWrapper::LineWrapper(TextSystem& text_system, Font font, FontId font_id, float font_size)
-    : m_text_system(text_system)
+LineWrapper::LineWrapper(TextEngine& text_engine, Font font, FontId font_id, float font_size)
+    : m_text_engine(text_engine)
     , m_font(std::move(font))
     , m_font_id(font_id)
     , m_font_size(font_size)
@@ -20,8 +20,8 @@ float LineWrapper::compute_width(char32_t c)
 {
     if (c == '\t')
         return 4.0f * width_for_char(' ');
-    FontId const face = m_text_system.font_for_char(m_font_id, c);
-    return m_text_system.advance(face, m_font_size, c).value_or(0.0f);
+    FontId const face = m_text_engine.font_for_char(m_font_id, c);
+    return m_text_engine.advance(face, m_font_size, c).value_or(0.0f);
 }
 
 float LineWrapper::width_for_char(char32_t c)
@@ -141,8 +141,8 @@ std::string LineWrapper::truncate_line(std::string_view line, float truncate_wid
     return result;
 }
 
-LineWrapperHandle::LineWrapperHandle(TextSystem& text_system, std::unique_ptr<LineWrapper> wrapper)
-    : m_text_system(&text_system)
+LineWrapperHandle::LineWrapperHandle(TextEngine& text_engine, std::unique_ptr<LineWrapper> wrapper)
+    : m_text_engine(&text_engine)
     , m_wrapper(std::move(wrapper))
 {
 }
@@ -150,7 +150,7 @@ LineWrapperHandle::LineWrapperHandle(TextSystem& text_system, std::unique_ptr<Li
 LineWrapperHandle::~LineWrapperHandle()
 {
     if (m_wrapper)
-        m_text_system->return_wrapper(std::move(m_wrapper));
+        m_text_engine->return_wrapper(std::move(m_wrapper));
 }
 
 }

@@ -18,7 +18,7 @@
 
 namespace toolkit {
 
-class TextSystem;
+class TextEngine;
 
 /// A piece of a line to wrap: text, or a gap of fixed width that stands for `len` bytes.
 struct LineFragment {
@@ -40,7 +40,7 @@ struct LineBoundary {
 /// Wraps and truncates lines of one font at one size.
 class LineWrapper {
 public:
-    LineWrapper(TextSystem& text_system, Font font, FontId font_id, float font_size);
+    LineWrapper(TextEngine& text_engine, Font font, FontId font_id, float font_size);
 
     /// Row starts of the fragments at a wrap width (none when everything fits).
     std::vector<LineBoundary> wrap_line(std::span<LineFragment const> fragments, float wrap_width);
@@ -56,7 +56,7 @@ public:
 private:
     float compute_width(char32_t c);
 
-    TextSystem& m_text_system;
+    TextEngine& m_text_engine;
     Font m_font;
     FontId m_font_id;
     float m_font_size;
@@ -67,7 +67,7 @@ private:
 /// A pooled wrapper; it goes back to the text system's pool when dropped.
 class LineWrapperHandle {
 public:
-    LineWrapperHandle(TextSystem& text_system, std::unique_ptr<LineWrapper> wrapper);
+    LineWrapperHandle(TextEngine& text_engine, std::unique_ptr<LineWrapper> wrapper);
     ~LineWrapperHandle();
     LineWrapperHandle(LineWrapperHandle&&) noexcept = default;
     LineWrapperHandle& operator=(LineWrapperHandle&&) = delete;
@@ -76,7 +76,7 @@ public:
     LineWrapper& operator*() { return *m_wrapper; }
 
 private:
-    TextSystem* m_text_system;
+    TextEngine* m_text_engine;
     std::unique_ptr<LineWrapper> m_wrapper;
 };
 

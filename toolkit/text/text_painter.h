@@ -28,7 +28,7 @@ public:
     /// A filled rectangle (run backgrounds, strikethrough).
     virtual void paint_rect(float x, float y, float width, float height, TextColor color) = 0;
     /// An underline whose top edge is at y.
-    virtual void paint_underline(float x, float y, float width, UnderlineStyle const& style, TextColor color) = 0;
+    virtual void paint_underline(float x, float y, float width, TextUnderline const& style, TextColor color) = 0;
 };
 
 }

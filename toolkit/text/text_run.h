@@ -23,11 +23,11 @@ struct TextColor {
     bool operator==(TextColor const&) const = default;
 };
 
-struct UnderlineStyle {
+struct TextUnderline {
     float thickness = 1.0f;
     std::optional<TextColor> color; // the run's colour when absent
     bool wavy = false;
-    bool operator==(UnderlineStyle const&) const = default;
+    bool operator==(TextUnderline const&) const = default;
 };
 
 struct StrikethroughStyle {
@@ -42,7 +42,7 @@ struct TextRun {
     Font font;
     TextColor color;
     std::optional<TextColor> background_color;
-    std::optional<UnderlineStyle> underline;
+    std::optional<TextUnderline> underline;
     std::optional<StrikethroughStyle> strikethrough;
     bool operator==(TextRun const&) const = default;
 };
@@ -59,7 +59,7 @@ struct DecorationRun {
     uint32_t len = 0;
     TextColor color;
     std::optional<TextColor> background_color;
-    std::optional<UnderlineStyle> underline;
+    std::optional<TextUnderline> underline;
     std::optional<StrikethroughStyle> strikethrough;
     bool operator==(DecorationRun const&) const = default;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// The text system: fonts (bundled in memory and the system's through
+// The text engine behind the toolkit's text system: fonts (bundled in memory and the system's through
 // fontconfig, with per-character fallback), HarfBuzz shaping with a per-frame
 // cache of shaped lines, wrapping, metrics and glyph rasterisation. Every
 // method may be called from any thread.
@@ -58,12 +58,12 @@ struct RasterizedGlyph {
 };
 
 /// The shared text system of an application.
-class TextSystem {
+class TextEngine {
 public:
-    TextSystem();
-    ~TextSystem();
-    TextSystem(TextSystem const&) = delete;
-    TextSystem& operator=(TextSystem const&) = delete;
+    TextEngine();
+    ~TextEngine();
+    TextEngine(TextEngine const&) = delete;
+    TextEngine& operator=(TextEngine const&) = delete;
 
     /// Registers fonts from memory; the bytes are not copied and must outlive the system.
     foundation::Result<void> add_fonts(std::span<std::span<std::byte const> const> fonts);

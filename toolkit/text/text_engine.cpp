@@ -1,4 +1,4 @@
-#include "toolkit/text/text_system.h"
+#include "toolkit/text/text_engine.h"
 
 #include "toolkit/text/font_database.h"
 #include "toolkit/text/glyph_rasterizer.h"
@@ -15,7 +15,7 @@
 
 namespace toolkit {
 
-struct TextSystem::WrapperPool {
+struct TextEngine::WrapperPool {
     std::mutex lock; // guards `idle`
     std::map<std::pair<FontId, uint32_t>, std::vector<std::unique_ptr<LineWrapper>>> idle;
 };
@@ -57,7 +57,7 @@ size_t RenderGlyphParamsHash::operator()(RenderGlyphParams const& p) const
     return h;
 }
 
-TextSystem::TextSystem()
+TextEngine::TextEngine()
     : m_fonts(std::make_unique<FontDatabase>())
     , m_cache(std::make_unique<LineLayoutCache>())
     , m_rasterizer(std::make_unique<GlyphRasterizer>(*m_fonts))
@@ -65,23 +65,23 @@ TextSystem::TextSystem()
 {
 }
 
-TextSystem::~TextSystem() = default;
+TextEngine::~TextEngine() = default;
 
-foundation::Result<void> TextSystem::add_fonts(std::span<std::span<std::byte const> const> fonts)
+foundation::Result<void> TextEngine::add_fonts(std::span<std::span<std::byte const> const> fonts)
 {
     return m_fonts->add_memory_fonts(fonts);
 }
 
-std::vector<std::string> TextSystem::all_font_names() const { return m_fonts->all_font_names(); }
-std::string TextSystem::system_ui_font_family() const { return m_fonts->system_ui_family(); }
-FontId TextSystem::resolve_font(Font const& font) { return m_fonts->resolve(font); }
-std::string TextSystem::family_of(FontId id) const { return m_fonts->face(id).family; }
-FontMetrics TextSystem::metrics(FontId id) const { return m_fonts->face(id).metrics; }
-float TextSystem::ascent(FontId id, float font_size) const { return metrics(id).ascent_px(font_size); }
-float TextSystem::descent(FontId id, float font_size) const { return -metrics(id).descent_px(font_size); }
-FontId TextSystem::font_for_char(FontId id, char32_t ch) { return m_fonts->fallback_for(id, ch); }
+std::vector<std::string> TextEngine::all_font_names() const { return m_fonts->all_font_names(); }
+std::string TextEngine::system_ui_font_family() const { return m_fonts->system_ui_family(); }
+FontId TextEngine::resolve_font(Font const& font) { return m_fonts->resolve(font); }
+std::string TextEngine::family_of(FontId id) const { return m_fonts->face(id).family; }
+FontMetrics TextEngine::metrics(FontId id) const { return m_fonts->face(id).metrics; }
+float TextEngine::ascent(FontId id, float font_size) const { return metrics(id).ascent_px(font_size); }
+float TextEngine::descent(FontId id, float font_size) const { return -metrics(id).descent_px(font_size); }
+FontId TextEngine::font_for_char(FontId id, char32_t ch) { return m_fonts->fallback_for(id, ch); }
 
-std::optional<float> TextSystem::advance(FontId id, float font_size, char32_t ch) const
+std::optional<float> TextEngine::advance(FontId id, float font_size, char32_t ch) const
 {
     FontFace const& face = m_fonts->face(id);
     hb_codepoint_t glyph = 0;
@@ -90,7 +90,7 @@ std::optional<float> TextSystem::advance(FontId id, float font_size, char32_t ch
     return float(hb_font_get_glyph_h_advance(face.font, glyph)) * font_size / float(face.metrics.units_per_em);
 }
 
-float TextSystem::em_advance(FontId id, float font_size) const
+float TextEngine::em_advance(FontId id, float font_size) const
 {
     return advance(id, font_size, 'm').value_or(font_size * 0.6f);
 }
@@ -111,7 +111,7 @@ bool is_real_script(hb_script_t script)
 
 }
 
-std::shared_ptr<LineLayout> TextSystem::shape_uncached(std::string_view text, float font_size, std::span<FontRun const> runs,
+std::shared_ptr<LineLayout> TextEngine::shape_uncached(std::string_view text, float font_size, std::span<FontRun const> runs,
     std::optional<float> force_width)
 {
     auto layout = std::make_shared<LineLayout>();
@@ -206,7 +206,7 @@ std::shared_ptr<LineLayout> TextSystem::shape_uncached(std::string_view text, fl
     return layout;
 }
 
-std::shared_ptr<LineLayout const> TextSystem::layout_line(std::string_view text, float font_size, std::span<FontRun const> runs,
+std::shared_ptr<LineLayout const> TextEngine::layout_line(std::string_view text, float font_size, std::span<FontRun const> runs,
     std::optional<float> force_width)
 {
     LineLayoutKeyRef const key { text, std::bit_cast<uint32_t>(font_size), runs,
@@ -218,7 +218,7 @@ std::shared_ptr<LineLayout const> TextSystem::layout_line(std::string_view text,
     return layout;
 }
 
-std::vector<FontRun> TextSystem::font_runs_for(std::string_view text, std::span<TextRun const> runs, std::vector<DecorationRun>& decorations)
+std::vector<FontRun> TextEngine::font_runs_for(std::string_view text, std::span<TextRun const> runs, std::vector<DecorationRun>& decorations)
 {
     std::vector<FontRun> font_runs;
     size_t covered = 0;
@@ -244,7 +244,7 @@ std::vector<FontRun> TextSystem::font_runs_for(std::string_view text, std::span<
     return font_runs;
 }
 
-ShapedLine TextSystem::shape_line(std::string text, float font_size, std::span<TextRun const> runs, std::optional<float> force_width)
+ShapedLine TextEngine::shape_line(std::string text, float font_size, std::span<TextRun const> runs, std::optional<float> force_width)
 {
     ShapedLine line;
     auto const font_runs = font_runs_for(text, runs, line.decoration_runs);
@@ -253,7 +253,7 @@ ShapedLine TextSystem::shape_line(std::string text, float font_size, std::span<T
     return line;
 }
 
-std::vector<WrappedLine> TextSystem::shape_text(std::string_view text, float font_size, std::span<TextRun const> runs,
+std::vector<WrappedLine> TextEngine::shape_text(std::string_view text, float font_size, std::span<TextRun const> runs,
     std::optional<float> wrap_width, std::optional<size_t> line_clamp)
 {
     std::vector<WrappedLine> lines;
@@ -314,7 +314,7 @@ std::vector<WrappedLine> TextSystem::shape_text(std::string_view text, float fon
     return lines;
 }
 
-LineWrapperHandle TextSystem::line_wrapper(Font const& font, float font_size)
+LineWrapperHandle TextEngine::line_wrapper(Font const& font, float font_size)
 {
     FontId const id = resolve_font(font);
     auto const key = std::pair { id, std::bit_cast<uint32_t>(font_size) };
@@ -330,22 +330,22 @@ LineWrapperHandle TextSystem::line_wrapper(Font const& font, float font_size)
     return LineWrapperHandle(*this, std::make_unique<LineWrapper>(*this, font, id, font_size));
 }
 
-void TextSystem::return_wrapper(std::unique_ptr<LineWrapper> wrapper)
+void TextEngine::return_wrapper(std::unique_ptr<LineWrapper> wrapper)
 {
     auto const key = std::pair { resolve_font(wrapper->font()), std::bit_cast<uint32_t>(wrapper->font_size()) };
     std::lock_guard lock(m_wrappers->lock);
     m_wrappers->idle[key].push_back(std::move(wrapper));
 }
 
-void TextSystem::finish_frame() { m_cache->finish_frame(); }
-size_t TextSystem::cached_layout_count() const { return m_cache->size(); }
+void TextEngine::finish_frame() { m_cache->finish_frame(); }
+size_t TextEngine::cached_layout_count() const { return m_cache->size(); }
 
-foundation::Result<RasterizedGlyph> TextSystem::raster_bounds(RenderGlyphParams const& params)
+foundation::Result<RasterizedGlyph> TextEngine::raster_bounds(RenderGlyphParams const& params)
 {
     return m_rasterizer->rasterize(params, false);
 }
 
-foundation::Result<RasterizedGlyph> TextSystem::rasterize_glyph(RenderGlyphParams const& params)
+foundation::Result<RasterizedGlyph> TextEngine::rasterize_glyph(RenderGlyphParams const& params)
 {
     return m_rasterizer->rasterize(params, true);
 }
