@@ -12,7 +12,7 @@
 namespace git_backend::repo::branches {
 
 using foundation::Error;
-using foundation::process::output_text::bytes_to_text_preserving_utf8;
+using foundation::process::output_text::bytes_to_text_lossy;
 
 namespace {
 
@@ -123,7 +123,7 @@ foundation::Result<std::optional<std::pair<foundation::Upstream, git_oid>>> upst
         short_name.remove_prefix(13);
     else if (short_name.starts_with("refs/heads/"))
         short_name.remove_prefix(11);
-    auto upstream = parse_upstream_short(bytes_to_text_preserving_utf8(short_name));
+    auto upstream = parse_upstream_short(bytes_to_text_lossy(short_name));
     if (!upstream)
         return Answer {};
     git_reference* raw = nullptr;
@@ -182,7 +182,7 @@ foundation::Result<std::vector<foundation::Branch>> branches_with_library(git_re
         std::string_view full = git_reference_name(ref.get());
         if (full.starts_with("refs/heads/"))
             full.remove_prefix(11);
-        foundation::Branch branch { bytes_to_text_preserving_utf8(full), tips.get(tip), std::nullopt, std::nullopt };
+        foundation::Branch branch { bytes_to_text_lossy(full), tips.get(tip), std::nullopt, std::nullopt };
         if (with_upstreams) {
             auto upstream = TRY(upstream_of(repo, ref.get()));
             if (upstream) {
@@ -233,7 +233,7 @@ foundation::Result<bool> read_loose_refs(std::filesystem::path const& root, std:
             auto id = libgit::oid_from_hex(buffer);
             if (!id)
                 return false;
-            std::string name = bytes_to_text_preserving_utf8(path.lexically_relative(root).generic_string());
+            std::string name = bytes_to_text_lossy(path.lexically_relative(root).generic_string());
             list.push_back(foundation::Branch { std::move(name), tips.get(*id), std::nullopt, std::nullopt });
         }
     }

@@ -97,7 +97,7 @@ foundation::Result<libgit::Repository> SharedRepo::open_again() const
     if (git_repository_open_ext(&opened, m_git_dir.c_str(),
             GIT_REPOSITORY_OPEN_NO_SEARCH | GIT_REPOSITORY_OPEN_NO_DOTGIT, nullptr)
         != 0)
-        return std::unexpected(libgit::error("open: "));
+        return std::unexpected(libgit::error("open fresh repo: "));
     return libgit::Repository(opened);
 }
 

@@ -1,5 +1,6 @@
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/remotes.h"
 #include "git-backend/tests/repo_fixture.h"
 
 #include <fmt/format.h>
@@ -220,4 +221,47 @@ TEST(BranchParsing, TrackTextsAndForEachRefLines)
     EXPECT_FALSE(parsed[1].upstream);
     auto bad = git_backend::repo::branches::parse_for_each_ref("lonely\n");
     EXPECT_EQ(bad.error().display_text(), "git for-each-ref branches line 1 malformed: lonely");
+}
+
+TEST(BackendRepoOperations, RemotesSortedWithRewrittenAndMissingUrls)
+{
+    auto source = TestRepo::init();
+    auto repo = open_repo(source.path());
+    EXPECT_TRUE(MUST(repo->list_remotes()).empty());
+    source.git({ "remote", "add", "origin", "https://example.com/a.git" });
+    source.git({ "remote", "add", "backup", "short:b.git" });
+    source.git({ "config", "url.https://mirror.example/.insteadOf", "short:" });
+    source.git({ "config", "remote.pushonly.pushurl", "https://example.com/p.git" });
+    auto remotes = MUST(repo->list_remotes());
+    ASSERT_EQ(remotes.size(), 3u);
+    EXPECT_EQ(remotes[0], (foundation::Remote { "backup", "https://mirror.example/b.git" }));
+    EXPECT_EQ(remotes[1], (foundation::Remote { "origin", "https://example.com/a.git" }));
+    EXPECT_EQ(remotes[2], (foundation::Remote { "pushonly", std::nullopt }));
+    EXPECT_EQ(git_backend::repo::remotes::normalise_drive_url("file://C:\\work\\repo"), "file:///C:/work/repo");
+}
+
+TEST(BackendRepoOperations, FileBrowserListsFoldersBeforeFiles)
+{
+    auto source = TestRepo::init();
+    source.write("src/main.c", "int main;\n");
+    source.write(".gitignore", "build/\n");
+    source.commit("tracked");
+    source.write("notes.txt", "n\n");
+    source.write("build/out.o", "o\n");
+    std::filesystem::create_directory(source / "tmp");
+    auto repo = open_repo(source.path());
+    auto rows = MUST(repo->list_worktree_files());
+    std::string listed;
+    for (auto const& row : rows)
+        listed += fmt::format("{}{} {}\n", std::string(row.depth * 2, ' '), row.kind == foundation::FileEntryKind::Directory ? "D" : "F",
+            row.path.path().string());
+    EXPECT_EQ(listed, "D src\n  F src/main.c\nD tmp\nF .gitignore\nF notes.txt\n");
+
+    auto at_commit = MUST(repo->list_tree_files_at_commit(foundation::CommitId(source.head())));
+    ASSERT_EQ(at_commit.size(), 3u);
+    EXPECT_EQ(at_commit[0].name, "src");
+    EXPECT_EQ(at_commit[2].name, ".gitignore");
+    auto bad = repo->list_tree_files_at_commit(foundation::CommitId("xyz"));
+    ASSERT_FALSE(bad);
+    EXPECT_TRUE(bad.error().display_text().starts_with("invalid commit id: "));
 }

@@ -24,7 +24,7 @@ log::HistoryRequest request_of(HistoryMode mode, std::optional<std::string_view>
 
 std::string text_of(std::string_view bytes)
 {
-    return foundation::process::output_text::bytes_to_text_preserving_utf8(bytes);
+    return foundation::process::output_text::bytes_to_text_lossy(bytes);
 }
 
 }

@@ -68,15 +68,7 @@ Result<std::vector<RemoteTag>> BackendRepo::list_remote_tags_cancellable(Token c
     return NOT_YET_BUILT("list_remote_tags_cancellable");
 }
 
-Result<std::vector<Remote>> BackendRepo::list_remotes()
-{
-    return NOT_YET_BUILT("list_remotes");
-}
 
-Result<std::vector<Remote>> BackendRepo::list_remotes_cancellable(Token const&)
-{
-    return NOT_YET_BUILT("list_remotes_cancellable");
-}
 
 Result<std::vector<RemoteBranch>> BackendRepo::list_remote_branches()
 {
@@ -636,15 +628,7 @@ Result<void> BackendRepo::discard_worktree_changes(Paths)
 
 // --- Files and worktrees ---
 
-Result<std::vector<FileEntry>> BackendRepo::list_worktree_files()
-{
-    return NOT_YET_BUILT("list_worktree_files");
-}
 
-Result<std::vector<FileEntry>> BackendRepo::list_tree_files_at_commit(CommitId const&)
-{
-    return NOT_YET_BUILT("list_tree_files_at_commit");
-}
 
 Result<std::vector<Worktree>> BackendRepo::list_worktrees()
 {

@@ -2,6 +2,7 @@
 
 #include "foundation/process/output_text.h"
 #include "git-backend/repo/head.h"
+#include "git-backend/repo/remotes.h"
 
 namespace git_backend::repo {
 
@@ -18,7 +19,7 @@ Result<std::string> BackendRepo::current_branch()
     std::string_view name = target;
     if (name.starts_with("refs/heads/"))
         name.remove_prefix(11);
-    return foundation::process::output_text::bytes_to_text_preserving_utf8(name);
+    return foundation::process::output_text::bytes_to_text_lossy(name);
 }
 
 Result<std::optional<CommitId>> BackendRepo::head_commit_id()
@@ -79,6 +80,26 @@ Result<std::optional<UpstreamDivergence>> BackendRepo::upstream_divergence_cance
     if (token.is_cancelled())
         return std::unexpected(Error::cancelled());
     return answer;
+}
+
+}
+
+namespace git_backend::repo {
+
+Result<std::vector<Remote>> BackendRepo::list_remotes()
+{
+    RepoView fresh = TRY(reopen_repo());
+    return remotes::list_remotes_impl(fresh);
+}
+
+Result<std::vector<Remote>> BackendRepo::list_remotes_cancellable(Token const& token)
+{
+    if (token.is_cancelled())
+        return std::unexpected(Error::cancelled());
+    auto list = list_remotes();
+    if (list && token.is_cancelled())
+        return std::unexpected(Error::cancelled());
+    return list;
 }
 
 }

@@ -40,7 +40,7 @@ struct DecodeState {
 foundation::Result<void> run(DecodeState& state, std::span<WalkEntry const> entries,
     std::optional<std::string> const& author, std::vector<std::optional<PageCommit>>& out)
 {
-    using foundation::process::output_text::bytes_to_text_preserving_utf8;
+    using foundation::process::output_text::bytes_to_text_lossy;
     ParsedCommit parsed;
     for (WalkEntry const& entry : entries) {
         if (!parse_commit_bytes(entry.raw, parsed)) {
@@ -57,7 +57,7 @@ foundation::Result<void> run(DecodeState& state, std::span<WalkEntry const> entr
                 commit.author = *state.last_author;
             } else {
                 state.last_author_bytes = *parsed.author_name;
-                state.last_author = foundation::SharedString(bytes_to_text_preserving_utf8(*parsed.author_name));
+                state.last_author = foundation::SharedString(bytes_to_text_lossy(*parsed.author_name));
                 commit.author = *state.last_author;
             }
         } else {
@@ -78,7 +78,7 @@ foundation::Result<void> run(DecodeState& state, std::span<WalkEntry const> entr
         } else {
             state.last_parent_id.reset();
         }
-        commit.summary = foundation::SharedString(bytes_to_text_preserving_utf8(summary_of(parsed.message)));
+        commit.summary = foundation::SharedString(bytes_to_text_lossy(summary_of(parsed.message)));
         out.emplace_back(std::move(commit));
     }
     return {};
