@@ -8,6 +8,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <map>
@@ -144,13 +145,26 @@ std::shared_ptr<LineLayout> TextEngine::shape_uncached(std::string_view text, fl
         float const tab_width = 4.0f * advance(run.font_id, font_size, ' ').value_or(font_size * 0.5f);
 
         // Split the run where the face (fallback) or the script changes.
+        // ASCII (most of code text) skips the per-character lookups.
+        std::array<std::optional<FontId>, 128> ascii_faces;
         std::vector<Segment> segments;
         for (size_t offset = run_start; offset < run_end;) {
             size_t const at = offset;
             char32_t const c = unicode::decode_utf8(text, offset);
-            hb_script_t const script = hb_unicode_script(unicode_funcs, c);
-            bool const extends = !segments.empty() && (unicode::is_cluster_extender(c) || script == HB_SCRIPT_INHERITED);
-            FontId const face = extends ? segments.back().font : m_fonts->fallback_for(run.font_id, c, unicode::is_emoji_presentation(c));
+            FontId face;
+            hb_script_t script;
+            if (c < 0x80) {
+                bool const letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+                script = letter ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON;
+                auto& cached = ascii_faces[c];
+                if (!cached)
+                    cached = m_fonts->fallback_for(run.font_id, c);
+                face = *cached;
+            } else {
+                script = hb_unicode_script(unicode_funcs, c);
+                bool const extends = !segments.empty() && (unicode::is_cluster_extender(c) || script == HB_SCRIPT_INHERITED);
+                face = extends ? segments.back().font : m_fonts->fallback_for(run.font_id, c, unicode::is_emoji_presentation(c));
+            }
             if (!segments.empty() && segments.back().font == face
                 && (!is_real_script(script) || !is_real_script(segments.back().script) || segments.back().script == script)) {
                 segments.back().end = offset;
