@@ -1,0 +1,33 @@
+#include "foundation/platform/platform.h"
+
+#include "foundation/process/output_text.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace foundation::platform {
+
+std::optional<std::string> read_linux_osrelease()
+{
+    std::ifstream file("/proc/sys/kernel/osrelease", std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad() || process::output_text::valid_utf8_prefix(text) != text.size())
+        return std::nullopt;
+    return text;
+}
+
+bool detect_is_wsl(bool wsl_distro_name_set, bool wsl_interop_set, std::optional<std::string> const& osrelease)
+{
+    if (wsl_distro_name_set || wsl_interop_set)
+        return true;
+    if (!osrelease)
+        return false;
+    std::string lower = *osrelease;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    return lower.find("microsoft") != std::string::npos || lower.find("wsl") != std::string::npos;
+}
+
+}
