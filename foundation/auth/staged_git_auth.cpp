@@ -1,25 +1,10 @@
 #include "foundation/auth/staged_git_auth.h"
 
-#include <fmt/format.h>
+#include "foundation/util/debug_text.h"
 
 namespace foundation::auth {
 
-namespace {
-
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-}
-
-std::string_view git_auth_kind_name(GitAuthKind kind)
+std::string_view debug_name(GitAuthKind kind)
 {
     switch (kind) {
     case GitAuthKind::UsernamePassword: return "UsernamePassword";
@@ -41,15 +26,22 @@ std::string_view git_auth_kind_code(GitAuthKind kind)
 
 std::string StagedGitAuth::debug_text() const
 {
-    return fmt::format("StagedGitAuth {{ kind: {}, username: {}, secret: \"<redacted>\", host: {} }}",
-        git_auth_kind_name(kind), username ? "Some(\"<redacted>\")" : "None",
-        host ? fmt::format("Some({})", quoted(*host)) : std::string("None"));
+    // Secrets and user names never reach a trace.
+    return debug::Struct("StagedGitAuth")
+        .field("kind", kind)
+        .field("username", username ? std::optional<std::string>("<redacted>") : std::nullopt)
+        .field("secret", "<redacted>")
+        .field("host", host)
+        .finish();
 }
 
 std::string GitIntegrationCredential::debug_text() const
 {
-    return fmt::format("GitIntegrationCredential {{ host: {}, username: \"<redacted>\", secret: \"<redacted>\" }}",
-        quoted(host));
+    return debug::Struct("GitIntegrationCredential")
+        .field("host", host)
+        .field("username", "<redacted>")
+        .field("secret", "<redacted>")
+        .finish();
 }
 
 }

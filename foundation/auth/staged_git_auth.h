@@ -13,7 +13,7 @@ namespace foundation::auth {
 /// What a staged secret answers.
 enum class GitAuthKind : uint8_t { UsernamePassword, Passphrase, HostVerification };
 
-std::string_view git_auth_kind_name(GitAuthKind kind);
+std::string_view debug_name(GitAuthKind kind);
 /// The code by which the askpass script knows the kind.
 std::string_view git_auth_kind_code(GitAuthKind kind);
 

@@ -1,5 +1,7 @@
 #include "foundation/git_operation/git_operation.h"
 
+#include "foundation/util/debug_text.h"
+
 #include <atomic>
 #include <fmt/format.h>
 #include <mutex>
@@ -25,24 +27,23 @@ LiveOperations& live_operations()
 
 thread_local std::optional<GitOperationContext> current_slot;
 
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 }
 
 struct GitOperationContext::Inner {
-    std::shared_ptr<std::string const> label;
+    SharedString label;
     CancellationToken cancellation;
     GitOperationListener listener;
     GitOperationId id;
+
+    Inner(SharedString label_, CancellationToken cancellation_, GitOperationListener listener_, GitOperationId id_)
+        : label(std::move(label_))
+        , cancellation(std::move(cancellation_))
+        , listener(std::move(listener_))
+        , id(id_)
+    {
+    }
+    Inner(Inner const&) = delete;
+    Inner& operator=(Inner const&) = delete;
 
     ~Inner()
     {
@@ -57,19 +58,19 @@ std::string GitOperationId::debug_text() const
     return fmt::format("GitOperationId({})", value);
 }
 
-std::string_view git_output_stream_name(GitOutputStream stream)
+std::string_view debug_name(GitOutputStream stream)
 {
     return stream == GitOutputStream::Stdout ? "Stdout" : "Stderr";
 }
 
 std::string GitOutputChunk::debug_text() const
 {
-    return fmt::format("GitOutputChunk {{ stream: {}, text: {} }}", git_output_stream_name(stream), quoted(text));
+    return debug::Struct("GitOutputChunk").field("stream", stream).field("text", text).finish();
 }
 
 std::string HookExecutionId::debug_text() const
 {
-    return fmt::format("HookExecutionId {{ sid: {}, child_id: {} }}", quoted(sid ? *sid : std::string()), child_id);
+    return debug::Struct("HookExecutionId").field("sid", sid).field("child_id", child_id).finish();
 }
 
 std::string debug_text(GitOperationEvent const& event)
@@ -78,21 +79,20 @@ std::string debug_text(GitOperationEvent const& event)
     struct Visitor {
         std::string operator()(Output const& output) const
         {
-            std::string chunks;
-            for (auto const& chunk : output.chunks)
-                chunks += (chunks.empty() ? "" : ", ") + chunk.debug_text();
-            return fmt::format("Output {{ chunks: [{}] }}", chunks);
+            return debug::Struct("Output").field("chunks", output.chunks).finish();
         }
         std::string operator()(HookStarted const& started) const
         {
-            return fmt::format("HookStarted {{ id: {}, name: {} }}", started.id.debug_text(), quoted(started.name));
+            return debug::Struct("HookStarted").field("id", started.id).field("name", started.name).finish();
         }
         std::string operator()(HookFinished const& finished) const
         {
-            return fmt::format("HookFinished {{ id: {}, name: {}, exit_code: {}, duration: {}ns }}",
-                finished.id.debug_text(), quoted(finished.name),
-                finished.exit_code ? fmt::format("Some({})", *finished.exit_code) : std::string("None"),
-                finished.duration.count());
+            return debug::Struct("HookFinished")
+                .field("id", finished.id)
+                .field("name", finished.name)
+                .field("exit_code", finished.exit_code)
+                .raw_field("duration", fmt::format("{}ns", finished.duration.count()))
+                .finish();
         }
     };
     return std::visit(Visitor {}, event);
@@ -107,13 +107,12 @@ GitOperationContext GitOperationContext::create(std::string label, GitOperationL
         std::lock_guard guard(live.lock);
         live.tokens.insert_or_assign(id.value, token);
     }
-    auto inner = std::make_shared<Inner>(Inner {
-        std::make_shared<std::string const>(std::move(label)), token, std::move(listener), id });
+    auto inner = std::make_shared<Inner>(SharedString(std::move(label)), token, std::move(listener), id);
     return GitOperationContext(std::move(inner));
 }
 
 GitOperationId GitOperationContext::id() const { return m_inner->id; }
-std::shared_ptr<std::string const> const& GitOperationContext::label() const { return m_inner->label; }
+SharedString const& GitOperationContext::label() const { return m_inner->label; }
 CancellationToken const& GitOperationContext::cancellation() const { return m_inner->cancellation; }
 
 void GitOperationContext::emit(GitOperationEvent const& event) const

@@ -7,6 +7,7 @@
 // operation is cancelled by id through the process-wide registry.
 
 #include "foundation/services/cancellation.h"
+#include "foundation/util/shared_string.h"
 
 #include <chrono>
 #include <cstdint>
@@ -29,7 +30,7 @@ struct GitOperationId {
 
 enum class GitOutputStream : uint8_t { Stdout, Stderr };
 
-std::string_view git_output_stream_name(GitOutputStream stream);
+std::string_view debug_name(GitOutputStream stream);
 
 /// A piece of live output of one stream.
 struct GitOutputChunk {
@@ -41,12 +42,9 @@ struct GitOutputChunk {
 
 /// One hook run: the trace2 session id of the git process that ran it and the child's number there.
 struct HookExecutionId {
-    std::shared_ptr<std::string const> sid;
+    SharedString sid;
     uint64_t child_id = 0;
-    bool operator==(HookExecutionId const& other) const
-    {
-        return child_id == other.child_id && (sid == other.sid || (sid && other.sid && *sid == *other.sid));
-    }
+    bool operator==(HookExecutionId const&) const = default;
     std::string debug_text() const;
 };
 
@@ -87,7 +85,7 @@ public:
     static GitOperationContext create(std::string label, GitOperationListener listener);
 
     GitOperationId id() const;
-    std::shared_ptr<std::string const> const& label() const;
+    SharedString const& label() const;
     CancellationToken const& cancellation() const;
     /// Hands the event to the listener.
     void emit(GitOperationEvent const& event) const;

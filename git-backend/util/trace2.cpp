@@ -103,7 +103,7 @@ void handle_line(std::string_view line, GitOperationContext const& context, Runn
             return;
         if (hook_name == parsed.end() || !hook_name->is_string() || hook_name->get_ref<std::string const&>().empty())
             return;
-        HookExecutionId id { std::make_shared<std::string const>(sid_text), *child_id };
+        HookExecutionId id { foundation::SharedString(sid_text), *child_id };
         auto hook = hook_name->get<std::string>();
         running.insert_or_assign({ sid_text, *child_id }, Running { hook, Clock::now(), id });
         context.emit(event::HookStarted { id, hook });
