@@ -3,6 +3,7 @@
 #include "foundation/auth/askpass_script.h"
 #include "foundation/auth/staging.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,27 +23,6 @@ namespace {
 constexpr std::string_view host_prompt_log_name = "quillmere-askpass-host-prompt.log";
 constexpr std::string_view passphrase_prompt_log_name = "quillmere-askpass-passphrase-prompt.log";
 
-bool is_space(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && is_space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string ascii_lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-    return out;
-}
-
 std::optional<std::string> read_file(std::filesystem::path const& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -60,21 +40,6 @@ std::optional<std::string> read_text_file(std::filesystem::path const& path)
     if (!bytes || process::output_text::valid_utf8_prefix(*bytes) != bytes->size())
         return std::nullopt;
     return bytes;
-}
-
-std::string lossy_text(std::string_view bytes)
-{
-    std::string out;
-    while (!bytes.empty()) {
-        size_t valid = process::output_text::valid_utf8_prefix(bytes);
-        out.append(bytes.substr(0, valid));
-        bytes.remove_prefix(valid);
-        if (!bytes.empty()) {
-            out += "\xEF\xBF\xBD";
-            bytes.remove_prefix(1);
-        }
-    }
-    return out;
 }
 
 // Writes a new file that must not exist yet (no following of a planted link).
@@ -211,7 +176,7 @@ std::optional<PromptAuth> take_pending_git_auth()
     for (auto& credential : staging::git_integration_credentials()) {
         if (credential.host.empty() || credential.secret.empty())
             continue;
-        credential.host = ascii_lower(credential.host);
+        credential.host = text_utils::ascii_lowercase(credential.host);
         accounts.push_back(std::move(credential));
     }
     if (accounts.empty())
@@ -306,10 +271,10 @@ void append_host_prompt_to_stderr(std::string& stderr_bytes, std::filesystem::pa
     auto logged = read_text_file(host_prompt_log);
     if (!logged)
         return;
-    auto prompts = trim(*logged);
+    auto prompts = text_utils::trim_ascii_whitespace(*logged);
     if (prompts.empty())
         return;
-    if (lossy_text(stderr_bytes).find(prompts) != std::string::npos)
+    if (process::output_text::bytes_to_text_lossy(stderr_bytes).find(prompts) != std::string::npos)
         return;
     if (!stderr_bytes.empty() && stderr_bytes.back() != '\n')
         stderr_bytes += '\n';
@@ -352,7 +317,7 @@ uint64_t parse_git_command_timeout(std::optional<std::string_view> value)
     constexpr uint64_t fallback = 300;
     if (!value || process::output_text::valid_utf8_prefix(*value) != value->size())
         return fallback;
-    auto text = trim(*value);
+    auto text = text_utils::trim_ascii_whitespace(*value);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     if (text.empty())

@@ -1,6 +1,7 @@
 #include "foundation/platform/platform.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 
 #include <algorithm>
 #include <fstream>
@@ -25,8 +26,7 @@ bool detect_is_wsl(bool wsl_distro_name_set, bool wsl_interop_set, std::optional
         return true;
     if (!osrelease)
         return false;
-    std::string lower = *osrelease;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    auto lower = text_utils::ascii_lowercase(*osrelease);
     return lower.find("microsoft") != std::string::npos || lower.find("wsl") != std::string::npos;
 }
 

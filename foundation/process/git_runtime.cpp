@@ -2,6 +2,7 @@
 
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -17,32 +18,6 @@ using git_executable_preference::Custom;
 using git_executable_preference::SystemPath;
 
 namespace {
-
-std::string_view trim(std::string_view text)
-{
-    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && is_space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// Invalid UTF-8 shown with replacement characters: this is a label, not data.
-std::string lossy_text(std::string_view bytes)
-{
-    std::string out;
-    while (!bytes.empty()) {
-        size_t valid = output_text::valid_utf8_prefix(bytes);
-        out.append(bytes.substr(0, valid));
-        bytes.remove_prefix(valid);
-        if (!bytes.empty()) {
-            out += "\xEF\xBF\xBD";
-            bytes.remove_prefix(1);
-        }
-    }
-    return out;
-}
 
 struct Runtime {
     std::shared_mutex lock;
@@ -61,7 +36,7 @@ Runtime& runtime()
 std::string preference_label(GitExecutablePreference const& preference)
 {
     if (auto const* custom = std::get_if<Custom>(&preference))
-        return lossy_text(custom->path.native());
+        return output_text::bytes_to_text_lossy(custom->path.native());
     return "System PATH";
 }
 
@@ -121,14 +96,14 @@ GitRuntimeState probe(GitExecutablePreference const& preference)
     }
     if (ran->status != 0) {
         auto err = output_text::bytes_to_text_preserving_utf8(ran->stderr_bytes);
-        auto trimmed = trim(err);
+        auto trimmed = text_utils::trim_ascii_whitespace(err);
         if (!trimmed.empty())
             return unavailable("Git executable at " + label + " failed: " + std::string(trimmed));
         return unavailable("Git executable at " + label + " exited with " + exit_status_text(ran->status) + ".");
     }
     for (auto const* bytes : { &ran->stdout_bytes, &ran->stderr_bytes }) {
         auto text = output_text::bytes_to_text_preserving_utf8(*bytes);
-        auto trimmed = trim(text);
+        auto trimmed = text_utils::trim_ascii_whitespace(text);
         if (!trimmed.empty())
             return { preference, Available { std::string(trimmed) } };
     }

@@ -24,6 +24,12 @@ LineEndingCounts count_line_endings(std::string_view text);
 /// The text as one single-quoted POSIX shell word.
 std::string shell_single_quote(std::string_view text);
 
+/// The text without ASCII white space at either end.
+std::string_view trim_ascii_whitespace(std::string_view text);
+
+/// The text with the ASCII letters A to Z made lower case; other bytes unchanged.
+std::string ascii_lowercase(std::string_view text);
+
 /// The message of an exception caught on a worker thread, or the fallback.
 std::string panic_payload_to_string(std::exception_ptr const& payload, std::string_view fallback);
 

@@ -4,6 +4,7 @@
 #include "foundation/git_operation/git_operation.h"
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 #include "git-backend/util/process.h"
 #include "git-backend/util/trace2.h"
 
@@ -32,29 +33,6 @@ constexpr std::string_view gpg_hint
     = "\n\nHint: Git could not complete GPG signing. Quillmere may be running with a GUI app PATH that differs "
       "from your shell PATH. If Git cannot find gpg, configure an absolute GPG path with "
       "`git config --global gpg.program /path/to/gpg`, or make gpg available on Quillmere's PATH.";
-
-bool is_space(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string trimmed(std::string text)
-{
-    size_t end = text.size();
-    while (end > 0 && is_space(text[end - 1]))
-        --end;
-    size_t start = 0;
-    while (start < end && is_space(text[start]))
-        ++start;
-    return text.substr(start, end - start);
-}
-
-std::string ascii_lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-    return out;
-}
 
 // Writes the input to git and closes the pipe, so git sees its end. Stops
 // quietly when git stops reading or the run is abandoned.
@@ -135,13 +113,13 @@ GitFailure git_command_failed_error(std::string_view label, RawOutput const& out
 {
     using foundation::process::output_text::bytes_to_text_preserving_utf8;
     std::optional<std::string> detail;
-    auto err = trimmed(bytes_to_text_preserving_utf8(output.stderr_bytes));
+    auto err = std::string(foundation::text_utils::trim_ascii_whitespace(bytes_to_text_preserving_utf8(output.stderr_bytes)));
     if (!err.empty())
         detail = std::move(err);
-    else if (auto out = trimmed(bytes_to_text_preserving_utf8(output.stdout_bytes)); !out.empty())
+    else if (auto out = std::string(foundation::text_utils::trim_ascii_whitespace(bytes_to_text_preserving_utf8(output.stdout_bytes))); !out.empty())
         detail = std::move(out);
     if (detail) {
-        auto lower = ascii_lower(*detail);
+        auto lower = foundation::text_utils::ascii_lowercase(*detail);
         if (lower.find("cannot run") != std::string::npos && lower.find("gpg") != std::string::npos
             && detail->find("git config --global gpg.program") == std::string::npos)
             *detail += gpg_hint;
