@@ -182,35 +182,16 @@ std::expected<ConflictStyle, std::string> parse_conflict_style(std::optional<std
 {
     if (!value)
         return ConflictStyle::Merge;
-    if (*value == "merge")
-        return ConflictStyle::Merge;
-    if (*value == "diff3")
-        return ConflictStyle::Diff3;
-    if (*value == "zdiff3")
-        return ConflictStyle::Zdiff3;
+    if (auto style = foundation::merge::parse_conflict_style(*value))
+        return *style;
     return std::unexpected(fmt::format("Unknown conflict style '{}': expected merge, diff3, or zdiff3", *value));
-}
-
-std::optional<DiffAlgorithm> parse_diff_algorithm_name(bool allow_aliases, std::string_view name)
-{
-    if (name == "myers")
-        return DiffAlgorithm::Myers;
-    if (name == "histogram")
-        return DiffAlgorithm::Histogram;
-    if (allow_aliases) {
-        if (name == "default" || name == "minimal")
-            return DiffAlgorithm::Myers;
-        if (name == "patience")
-            return DiffAlgorithm::Histogram;
-    }
-    return std::nullopt;
 }
 
 std::expected<DiffAlgorithm, std::string> parse_diff_algorithm(std::optional<std::string> const& value)
 {
     if (!value)
         return DiffAlgorithm::Myers;
-    if (auto algorithm = parse_diff_algorithm_name(false, *value))
+    if (auto algorithm = foundation::file_diff::parse_diff_algorithm(false, *value))
         return *algorithm;
     return std::unexpected(fmt::format("Unknown diff algorithm '{}': expected myers or histogram", *value));
 }
@@ -316,13 +297,13 @@ std::expected<MergetoolConfig, std::string> resolve_mergetool_with_config(Merget
         auto repository = repository_for_candidates(config);
         if (repository && !args.conflict_style) {
             if (auto value = git_config::lookup(*repository, "merge.conflictstyle")) {
-                if (*value == "zdiff3" || *value == "merge" || *value == "diff3")
-                    config.conflict_style = *parse_conflict_style(value);
+                if (auto parsed = foundation::merge::parse_conflict_style(*value))
+                    config.conflict_style = *parsed;
             }
         }
         if (repository && !args.diff_algorithm) {
             if (auto value = git_config::lookup(*repository, "diff.algorithm")) {
-                if (auto parsed = parse_diff_algorithm_name(true, *value))
+                if (auto parsed = foundation::file_diff::parse_diff_algorithm(true, *value))
                     config.diff_algorithm = *parsed;
             }
         }

@@ -6,6 +6,8 @@
 // configuration.
 
 #include "app/cli/command_line.h"
+#include "foundation/file_diff/matching.h"
+#include "foundation/merge/plan/plan.h"
 
 #include <expected>
 #include <filesystem>
@@ -22,8 +24,8 @@ using EnvLookup = std::function<std::optional<std::string>(char const* name)>;
 /// The process environment.
 EnvLookup process_env();
 
-enum class ConflictStyle { Merge, Diff3, Zdiff3 };
-enum class DiffAlgorithm { Myers, Histogram };
+using foundation::file_diff::DiffAlgorithm;
+using foundation::merge::ConflictStyle;
 
 /// A mergetool request with every input completed and checked.
 struct MergetoolConfig {
@@ -60,9 +62,6 @@ std::expected<InputKind, std::string> classify_difftool_input(std::filesystem::p
 std::expected<void, std::string> require_a_file(std::filesystem::path const& path, char const* side);
 std::expected<ConflictStyle, std::string> parse_conflict_style(std::optional<std::string> const& value);
 std::expected<DiffAlgorithm, std::string> parse_diff_algorithm(std::optional<std::string> const& value);
-
-/// The diff algorithm a name stands for; git's aliases only when `allow_aliases`.
-std::optional<DiffAlgorithm> parse_diff_algorithm_name(bool allow_aliases, std::string_view name);
 
 /// The difftool request with both sides present and the display path filled in.
 std::expected<DifftoolArgs, std::string> resolve_difftool_with_env(DifftoolArgs args, EnvLookup const& env);

@@ -2,6 +2,9 @@
 
 #include "app/cli/input_resolution.h"
 #include "app/util/file_io.h"
+#include "foundation/conflict_labels/conflict_labels.h"
+#include "foundation/merge/merge.h"
+#include "foundation/merge/render.h"
 
 #include <fmt/format.h>
 
@@ -10,6 +13,17 @@
 namespace app {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// FIXME: the automatic resolution passes of the conflict sessions; until they
+// are in foundation/ nothing counts as resolved automatically.
+std::optional<std::string> autosolve(foundation::merge::MergePlan const&, foundation::merge::MergeOptions const&)
+{
+    return std::nullopt;
+}
+
+}
 
 namespace mergetool_mode {
 
@@ -73,11 +87,103 @@ std::optional<fs::path> repository_root_for(fs::path const& merged)
 
 }
 
+namespace {
+
+struct Labels {
+    std::string local;
+    std::string remote;
+    std::string base;
+};
+
+Labels labels_of(cli::MergetoolConfig const& config)
+{
+    return { config.label_local.value_or(path_label(config.local)),
+        config.label_remote.value_or(path_label(config.remote)),
+        config.label_base ? *config.label_base
+            : config.base ? path_label(*config.base)
+                          : foundation::conflict_labels::format_base_label() };
+}
+
+// Sides the engine refuses as text are decided by comparing their bytes.
+ModeResult<DifftoolRunResult> merge_binary(cli::MergetoolConfig const& config, std::string const& ours,
+    std::string const& theirs, std::optional<std::string> const& base)
+{
+    auto result = path_label(config.merged);
+    auto auto_merged = [&](char const* reason) { return fmt::format("Auto-merged {} ({})\n", result, reason); };
+    auto warning = fmt::format(
+        "warning: Cannot merge binary files: {}\nCONFLICT (binary): {} \u2014 keeping local version.\n", result, result);
+    std::string const* written = &ours;
+    std::string report;
+    int32_t code = 0;
+    if (ours == theirs) {
+        report = auto_merged("binary identical on both sides");
+    } else if (!base) {
+        report = warning;
+        code = 1;
+    } else if (*base == ours) {
+        written = &theirs;
+        report = auto_merged("binary remote changed from base");
+    } else if (*base == theirs) {
+        report = auto_merged("binary local changed from base");
+    } else {
+        report = warning;
+        code = 1;
+    }
+    if (auto ok = mergetool_mode::write_merged(config.merged, *written); !ok)
+        return std::unexpected(ok.error());
+    return DifftoolRunResult { "", report, code };
+}
+
+}
+
 ModeResult<DifftoolRunResult> mergetool_in_place(cli::MergetoolConfig const& config)
 {
-    (void)config;
-    // FIXME: merge with the merge engine once it is in foundation/.
-    return std::unexpected(std::string("The merge engine is not part of this build"));
+    auto ours = mergetool_mode::read(config.local, "local");
+    if (!ours)
+        return std::unexpected(ours.error());
+    auto theirs = mergetool_mode::read(config.remote, "remote");
+    if (!theirs)
+        return std::unexpected(theirs.error());
+    std::optional<std::string> base;
+    if (config.base) {
+        auto bytes = mergetool_mode::read(*config.base, "base");
+        if (!bytes)
+            return std::unexpected(bytes.error());
+        base = std::move(*bytes);
+    }
+
+    auto labels = labels_of(config);
+    foundation::merge::MergeOptions options;
+    options.labels = { labels.local, labels.base, labels.remote };
+    options.marker_size = config.marker_size;
+    options.diff_algorithm = config.diff_algorithm;
+    options.conflict_style = config.conflict_style;
+    options.refine_alignment = true;
+    options.favor = foundation::merge::MergeFavor::None;
+
+    auto plan = foundation::merge::build_merge_plan_bytes_with_optional_base(
+        base ? std::optional<std::string_view>(*base) : std::nullopt, *ours, *theirs, config.diff_algorithm);
+    if (!plan)
+        return merge_binary(config, *ours, *theirs, base);
+
+    auto result = path_label(config.merged);
+    auto rendered = foundation::merge::render_merge_plan(*plan, options);
+    if (auto ok = mergetool_mode::write_merged(config.merged, rendered.text); !ok)
+        return std::unexpected(ok.error());
+    if (rendered.conflict_count == 0)
+        return DifftoolRunResult { "", fmt::format("Auto-merged {}\n", result), 0 };
+    if (config.auto_) {
+        if (auto resolved = autosolve(*plan, options)) {
+            if (auto ok = mergetool_mode::write_merged(config.merged, *resolved); !ok)
+                return std::unexpected(ok.error());
+            return DifftoolRunResult { "", fmt::format("Auto-resolved {}\n", result), 0 };
+        }
+    }
+    return DifftoolRunResult { "",
+        fmt::format("Auto-merging {}\nCONFLICT (content): Merge conflict in {}\nAutomatic merge failed; {} conflict(s) "
+                    "remain.\n",
+            result, result, rendered.conflict_count),
+        1 };
 }
 
 void run_mergetool(cli::MergetoolConfig const& config)
@@ -89,6 +195,7 @@ void run_mergetool(cli::MergetoolConfig const& config)
         std::cerr << "Failed to locate repository root for merged path " << cli::lossy(config.merged) << '\n';
         exit_process(2);
     }
+    (void)labels_of(config); // the window takes the labels and the repository root
     // FIXME: open the focused merge window once the UI exists.
     std::cerr << "Failed to launch ui focused merge window: the windowed application is not part of this build\n";
     exit_process(2);
