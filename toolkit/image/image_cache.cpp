@@ -33,12 +33,29 @@ void ImageLoad::finish(foundation::Result<RenderImagePtr> result)
 }
 
 ImageCache::ImageCache(std::shared_ptr<HttpClient> http, size_t workers, std::function<void()> on_loaded)
-    : m_http(std::move(http))
-    , m_on_loaded(std::move(on_loaded))
+    : m_shared(std::make_shared<Shared>())
 {
+    m_shared->http = std::move(http);
+    m_shared->on_loaded = std::move(on_loaded);
     for (size_t i = 0; i < std::max<size_t>(1, workers); ++i)
         m_workers.emplace_back([this] { work(); });
 }
+
+ImageCache::ImageCache(std::shared_ptr<HttpClient> http, Spawner spawn, std::function<void()> on_loaded)
+    : m_shared(std::make_shared<Shared>())
+    , m_spawn(std::move(spawn))
+{
+    m_shared->http = std::move(http);
+    m_shared->on_loaded = std::move(on_loaded);
+}
+
+void ImageCache::set_http_client(std::shared_ptr<HttpClient> http)
+{
+    std::lock_guard lock(m_shared->lock);
+    m_shared->http = std::move(http);
+}
+
+
 
 ImageCache::~ImageCache()
 {
@@ -80,6 +97,19 @@ std::shared_ptr<ImageLoad> ImageCache::load(ImageSource const& source)
             load->finish(std::unexpected(foundation::Error::backend("the image has no frames")));
         return load;
     }
+    if (m_spawn) {
+        m_spawn([shared = m_shared, source, load] {
+            std::shared_ptr<HttpClient> http;
+            {
+                std::lock_guard lock(shared->lock);
+                http = shared->http;
+            }
+            load->finish(fetch_and_decode(source, http.get()));
+            if (shared->on_loaded)
+                shared->on_loaded();
+        });
+        return load;
+    }
     m_queue.emplace_back(source, load);
     m_wake.notify_one();
     return load;
@@ -112,7 +142,7 @@ foundation::Result<std::string> read_file(std::string const& path)
 
 }
 
-foundation::Result<RenderImagePtr> ImageCache::fetch_and_decode(ImageSource const& source)
+foundation::Result<RenderImagePtr> ImageCache::fetch_and_decode(ImageSource const& source, HttpClient* http)
 {
     std::string bytes;
     if (auto const* path = std::get_if<ImagePath>(&source)) {
@@ -122,9 +152,9 @@ foundation::Result<RenderImagePtr> ImageCache::fetch_and_decode(ImageSource cons
         if (uri.starts_with("file://")) {
             bytes = TRY(read_file(uri.substr(7)));
         } else if (uri.starts_with("http://") || uri.starts_with("https://")) {
-            if (!m_http)
+            if (!http)
                 return std::unexpected(foundation::Error::backend("no HTTP client is set for image URIs"));
-            bytes = TRY(m_http->get(uri));
+            bytes = TRY(http->get(uri));
         } else {
             return std::unexpected(foundation::Error::backend(fmt::format("unsupported image URI: {}", uri)));
         }
@@ -144,9 +174,14 @@ void ImageCache::work()
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        job.second->finish(fetch_and_decode(job.first));
-        if (m_on_loaded)
-            m_on_loaded();
+        std::shared_ptr<HttpClient> http;
+        {
+            std::lock_guard lock(m_shared->lock);
+            http = m_shared->http;
+        }
+        job.second->finish(fetch_and_decode(job.first, http.get()));
+        if (m_shared->on_loaded)
+            m_shared->on_loaded();
     }
 }
 

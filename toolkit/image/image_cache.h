@@ -54,25 +54,40 @@ private:
 
 class ImageCache {
 public:
-    /// `on_loaded` runs on a worker thread after each load finishes.
+    /// Runs a job off the UI thread (an application's background executor).
+    using Spawner = std::function<void(std::function<void()>)>;
+
+    /// Decodes on `workers` threads of its own; `on_loaded` runs on a worker after each load.
     explicit ImageCache(std::shared_ptr<HttpClient> http = nullptr, size_t workers = 2, std::function<void()> on_loaded = {});
+    /// Decodes on jobs handed to `spawn`.
+    ImageCache(std::shared_ptr<HttpClient> http, Spawner spawn, std::function<void()> on_loaded = {});
     ~ImageCache();
     ImageCache(ImageCache const&) = delete;
     ImageCache& operator=(ImageCache const&) = delete;
 
     /// The load of a source: cached, or started now on a worker.
     std::shared_ptr<ImageLoad> load(ImageSource const& source);
+    /// Replaces the client that fetches http and https URIs.
+    void set_http_client(std::shared_ptr<HttpClient> http);
     /// Forgets a source so the next load reads it again.
     void remove(ImageSource const& source);
     size_t size() const;
 
+    /// Reads and decodes a path or URI source (what the jobs run).
+    static foundation::Result<RenderImagePtr> fetch_and_decode(ImageSource const& source, HttpClient* http);
+
 private:
     static std::string key_of(ImageSource const& source);
-    foundation::Result<RenderImagePtr> fetch_and_decode(ImageSource const& source);
     void work();
 
-    std::shared_ptr<HttpClient> m_http;
-    std::function<void()> m_on_loaded;
+    struct Shared {
+        std::mutex lock; // guards http
+        std::shared_ptr<HttpClient> http;
+        std::function<void()> on_loaded;
+    };
+    // Jobs hold the shared part, so a job outliving the cache stays sound.
+    std::shared_ptr<Shared> m_shared;
+    Spawner m_spawn;
     mutable std::mutex m_lock; // guards the cache, the queue and m_stopping
     std::condition_variable m_wake;
     std::unordered_map<std::string, std::shared_ptr<ImageLoad>> m_loads;

@@ -197,3 +197,34 @@ TEST(ImageCache, FailuresAreReportedOnTheLoad)
 
 }
 }
+
+namespace toolkit {
+namespace {
+
+TEST(ImageCache, JobsCanRunOnTheApplicationsExecutor)
+{
+    test_support::TempDir dir;
+    std::string const path = png_file(dir, "b.png");
+    std::vector<std::function<void()>> queued;
+    int loaded = 0;
+    ImageCache cache(nullptr, [&](std::function<void()> job) { queued.push_back(std::move(job)); }, [&] { ++loaded; });
+    auto load = cache.load(ImagePath { path });
+    EXPECT_FALSE(load->is_ready());
+    ASSERT_EQ(queued.size(), 1u);
+    queued[0]();
+    ASSERT_TRUE(load->is_ready());
+    EXPECT_EQ(load->wait().value()->height(), 2);
+    EXPECT_EQ(loaded, 1);
+
+    // A job that runs after its cache is gone still finishes its load.
+    std::shared_ptr<ImageLoad> orphan;
+    {
+        ImageCache gone(nullptr, [&](std::function<void()> job) { queued.push_back(std::move(job)); });
+        orphan = gone.load(ImagePath { path + ".missing" });
+    }
+    queued.back()();
+    EXPECT_FALSE(orphan->wait().has_value());
+}
+
+}
+}

@@ -1,5 +1,7 @@
 #include "toolkit/text/font_database.h"
 
+#include "foundation/util/text_utils.h"
+
 #include <fontconfig/fontconfig.h>
 #include <fmt/format.h>
 #include <hb-ot.h>
@@ -12,18 +14,9 @@ namespace toolkit {
 
 namespace {
 
-std::string ascii_lower(std::string_view text)
-{
-    std::string out(text);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
 bool same_family(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && ascii_lower(a) == ascii_lower(b);
+    return a.size() == b.size() && foundation::text_utils::ascii_lowercase(a) == foundation::text_utils::ascii_lowercase(b);
 }
 
 std::string name_entry(hb_face_t* face, hb_ot_name_id_t id, hb_language_t language)
