@@ -1,7 +1,8 @@
 #pragma once
 
 // Runs the process-wide git executable for the command-line modes: an
-// argument vector, waited for, with both output streams collected whole.
+// argument vector, waited for with standard input closed, both output
+// streams collected whole.
 
 #include <filesystem>
 #include <optional>
@@ -20,7 +21,7 @@ struct Finished {
 };
 
 struct Options {
-    std::optional<std::filesystem::path> cwd;
+    std::optional<std::filesystem::path> cwd; // passed to git as -C
     std::vector<std::string> remove_env; // variables the child must not inherit
 };
 
