@@ -1,0 +1,359 @@
+#include "toolkit/element/div.h"
+
+#include "toolkit/window/window.h"
+
+#include <algorithm>
+
+namespace toolkit {
+
+namespace {
+
+struct ClickState {
+    std::optional<MouseDownEvent> down;
+};
+
+struct HoverState {
+    bool hovered = false;
+};
+
+// Children's layout ids are collected on one stack shared by every box
+// (boxes nest, so each uses the top of the stack and gives it back).
+thread_local std::vector<LayoutId> t_child_ids;
+
+}
+
+Div&& Div::children(std::vector<AnyElement> elements) &&
+{
+    for (auto& e : elements)
+        m_children.push_back(std::move(e));
+    return std::move(*this);
+}
+
+Div&& Div::on_mouse_down(MouseButton button, std::function<void(MouseDownEvent const&, Window&, App&)> fn) &&
+{
+    m_mouse_down.push_back({ button, DispatchPhase::Bubble, std::move(fn) });
+    return std::move(*this);
+}
+
+Div&& Div::capture_mouse_down(std::function<void(MouseDownEvent const&, Window&, App&)> fn) &&
+{
+    m_mouse_down.push_back({ std::nullopt, DispatchPhase::Capture, std::move(fn) });
+    return std::move(*this);
+}
+
+Div&& Div::on_mouse_up(MouseButton button, std::function<void(MouseUpEvent const&, Window&, App&)> fn) &&
+{
+    m_mouse_up.push_back({ button, false, std::move(fn) });
+    return std::move(*this);
+}
+
+Div&& Div::on_mouse_up_out(MouseButton button, std::function<void(MouseUpEvent const&, Window&, App&)> fn) &&
+{
+    m_mouse_up.push_back({ button, true, std::move(fn) });
+    return std::move(*this);
+}
+
+Div&& Div::on_mouse_move(std::function<void(MouseMoveEvent const&, Window&, App&)> fn) &&
+{
+    m_mouse_move.push_back(std::move(fn));
+    return std::move(*this);
+}
+
+Div&& Div::on_scroll_wheel(std::function<void(ScrollWheelEvent const&, Window&, App&)> fn) &&
+{
+    m_scroll_wheel.push_back(std::move(fn));
+    return std::move(*this);
+}
+
+Div&& Div::on_click(std::function<void(ClickEvent const&, Window&, App&)> fn) &&
+{
+    m_click = std::move(fn);
+    return std::move(*this);
+}
+
+Div&& Div::on_hover(std::function<void(bool, Window&, App&)> fn) &&
+{
+    m_hover_listener = std::move(fn);
+    return std::move(*this);
+}
+
+bool Div::needs_hitbox() const
+{
+    bool scrolls = m_style.overflow_x == Overflow::Scroll || m_style.overflow_y == Overflow::Scroll;
+    return m_hitbox_behavior != HitboxBehavior::Normal || m_hover || m_active || m_group || m_style.cursor
+        || !m_mouse_down.empty() || !m_mouse_up.empty() || !m_mouse_move.empty() || !m_scroll_wheel.empty() || m_click
+        || m_hover_listener || m_control_area || (scrolls && m_id);
+}
+
+LayoutId Div::request_layout(Window& window, App& app)
+{
+    m_pushed_text_style = !m_style.text.is_empty();
+    if (m_pushed_text_style)
+        window.push_text_style(m_style.text);
+    size_t begin = t_child_ids.size();
+    for (auto& c : m_children) {
+        LayoutId id = c.request_layout(window, app);
+        t_child_ids.push_back(id);
+    }
+    LayoutId id = window.layout_engine().request_layout(m_style.to_layout(window.rem_size()),
+        std::span<LayoutId const>(t_child_ids.data() + begin, t_child_ids.size() - begin));
+    t_child_ids.resize(begin);
+    if (m_pushed_text_style)
+        window.pop_text_style();
+    return id;
+}
+
+void Div::prepaint(Bounds bounds, Window& window, App& app)
+{
+    m_global_id = window.current_global_id();
+    if (needs_hitbox())
+        m_hitbox = window.insert_hitbox(bounds, m_hitbox_behavior);
+
+    bool scroll_x = m_style.overflow_x == Overflow::Scroll, scroll_y = m_style.overflow_y == Overflow::Scroll;
+    if ((scroll_x || scroll_y) && m_id) {
+        auto& scroll = window.element_state<ScrollState>(m_global_id);
+        // The content extent is the union of the children's boxes.
+        Size content {};
+        for (auto& c : m_children) {
+            Bounds b = window.layout_engine().layout_bounds(c.layout_id());
+            content.width = std::max(content.width, b.right());
+            content.height = std::max(content.height, b.bottom());
+        }
+        Edges const& border = m_style.border_widths;
+        float pad_r = m_style.padding.right.to_px(window.rem_size()), pad_b = m_style.padding.bottom.to_px(window.rem_size());
+        content.width += pad_r + border.right;
+        content.height += pad_b + border.bottom;
+        scroll.content = content;
+        scroll.viewport = bounds.size;
+        float max_x = std::max(0.f, content.width - bounds.size.width);
+        float max_y = std::max(0.f, content.height - bounds.size.height);
+        scroll.offset.x = scroll_x ? std::clamp(scroll.offset.x, -max_x, 0.f) : 0;
+        scroll.offset.y = scroll_y ? std::clamp(scroll.offset.y, -max_y, 0.f) : 0;
+        m_scroll_offset = scroll.offset;
+    }
+
+    bool clip = m_style.overflow_x != Overflow::Visible || m_style.overflow_y != Overflow::Visible;
+    if (clip)
+        window.push_content_mask(clip_bounds(bounds));
+    if (m_pushed_text_style)
+        window.push_text_style(m_style.text);
+    Point origin = bounds.origin + m_scroll_offset;
+    for (auto& c : m_children)
+        c.prepaint_at(origin, window, app);
+    if (m_pushed_text_style)
+        window.pop_text_style();
+    if (clip)
+        window.pop_content_mask();
+
+    if (m_children_prepainted) {
+        std::vector<Bounds> child_bounds;
+        child_bounds.reserve(m_children.size());
+        for (auto& c : m_children)
+            child_bounds.push_back(c.bounds());
+        m_children_prepainted(child_bounds, window, app);
+    }
+}
+
+Bounds Div::clip_bounds(Bounds bounds) const
+{
+    Edges const& b = m_style.border_widths;
+    Bounds inner { { bounds.origin.x + b.left, bounds.origin.y + b.top },
+        { std::max(0.f, bounds.size.width - b.left - b.right), std::max(0.f, bounds.size.height - b.top - b.bottom) } };
+    // An axis left visible is not clipped.
+    if (m_style.overflow_x == Overflow::Visible) {
+        inner.origin.x = -1e7f;
+        inner.size.width = 2e7f;
+    }
+    if (m_style.overflow_y == Overflow::Visible) {
+        inner.origin.y = -1e7f;
+        inner.size.height = 2e7f;
+    }
+    return inner;
+}
+
+void paint_box_background(Bounds bounds, Style const& style, Window& window)
+{
+    Corners radii = style.resolved_radii(bounds.size, window.rem_size());
+    if (!style.box_shadows.empty())
+        window.paint_shadows(bounds, radii, style.box_shadows);
+    if (!style.background.is_transparent()) {
+        Quad q;
+        q.bounds = bounds;
+        q.background = style.background;
+        q.corner_radii = radii;
+        window.paint_quad(q);
+    }
+}
+
+void paint_box_border(Bounds bounds, Style const& style, Window& window)
+{
+    Edges const& b = style.border_widths;
+    if ((b.top <= 0 && b.right <= 0 && b.bottom <= 0 && b.left <= 0) || style.border_color.is_transparent())
+        return;
+    Quad q;
+    q.bounds = bounds;
+    q.border_widths = b;
+    q.border_color = style.border_color;
+    q.border_dashed = style.border_dashed;
+    q.corner_radii = style.resolved_radii(bounds.size, window.rem_size());
+    window.paint_quad(q);
+}
+
+void Div::paint(Bounds bounds, Window& window, App& app)
+{
+    // Paint-only refinements for the conditions that hold this frame.
+    Style const* style = &m_style;
+    Style refined;
+    bool hovered = m_hitbox && window.is_hovered(*m_hitbox);
+    bool pressed = m_id && window.pressed_element() == m_global_id;
+    std::optional<HitboxId> group_box = m_group_hover ? window.group_hitbox(m_group_hover->first) : std::nullopt;
+    bool group_hovered = group_box && window.is_hovered(*group_box);
+    if ((m_hover && hovered) || (m_active && pressed && hovered) || group_hovered) {
+        refined = m_style;
+        if (group_hovered)
+            refined.refine(m_group_hover->second);
+        if (m_hover && hovered)
+            refined.refine(*m_hover);
+        if (m_active && pressed && hovered)
+            refined.refine(*m_active);
+        style = &refined;
+    }
+
+    bool faded = style->opacity < 1;
+    if (faded)
+        window.push_opacity(style->opacity);
+    paint_box_background(bounds, *style, window);
+
+    if (m_hitbox && style->cursor)
+        window.set_cursor_style(*style->cursor, *m_hitbox);
+    if (m_hitbox && m_control_area)
+        window.set_window_control_area(*m_control_area, *m_hitbox);
+    if (m_group && m_hitbox)
+        window.push_group(*m_group, *m_hitbox);
+
+    bool clip = m_style.overflow_x != Overflow::Visible || m_style.overflow_y != Overflow::Visible;
+    if (clip)
+        window.push_content_mask(clip_bounds(bounds));
+    bool text_style = m_pushed_text_style || (style->text.color != m_style.text.color);
+    if (text_style)
+        window.push_text_style(style->text);
+    for (auto& c : m_children)
+        c.paint(window, app);
+    if (text_style)
+        window.pop_text_style();
+    if (clip)
+        window.pop_content_mask();
+    if (m_group && m_hitbox)
+        window.pop_group();
+
+    paint_box_border(bounds, *style, window);
+    if (faded)
+        window.pop_opacity();
+
+    if (!m_hitbox)
+        return;
+    HitboxId hitbox = *m_hitbox;
+    GlobalElementId gid = m_global_id;
+
+    for (auto& l : m_mouse_down) {
+        window.on_mouse_event<MouseDownEvent>([l = std::move(l), hitbox](MouseDownEvent const& e, DispatchPhase phase, Window& w, App& a) {
+            if (phase != l.phase || (l.button && *l.button != e.button))
+                return;
+            if (phase == DispatchPhase::Bubble && !w.is_hovered(hitbox))
+                return;
+            l.fn(e, w, a);
+        });
+    }
+    for (auto& l : m_mouse_up) {
+        window.on_mouse_event<MouseUpEvent>([l = std::move(l), hitbox](MouseUpEvent const& e, DispatchPhase phase, Window& w, App& a) {
+            if (e.button != l.button)
+                return;
+            if (l.outside) {
+                if (phase == DispatchPhase::Capture && !w.is_hovered(hitbox))
+                    l.fn(e, w, a);
+                return;
+            }
+            if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox))
+                l.fn(e, w, a);
+        });
+    }
+    for (auto& fn : m_mouse_move) {
+        window.on_mouse_event<MouseMoveEvent>([fn = std::move(fn), hitbox](MouseMoveEvent const& e, DispatchPhase phase, Window& w, App& a) {
+            if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox))
+                fn(e, w, a);
+        });
+    }
+    for (auto& fn : m_scroll_wheel) {
+        window.on_mouse_event<ScrollWheelEvent>([fn = std::move(fn), hitbox](ScrollWheelEvent const& e, DispatchPhase phase, Window& w, App& a) {
+            if (phase == DispatchPhase::Bubble && w.is_hovered_for_scroll(hitbox))
+                fn(e, w, a);
+        });
+    }
+    bool scroll_x = m_style.overflow_x == Overflow::Scroll, scroll_y = m_style.overflow_y == Overflow::Scroll;
+    if ((scroll_x || scroll_y) && m_id) {
+        window.on_mouse_event<ScrollWheelEvent>([gid, hitbox, scroll_x, scroll_y](ScrollWheelEvent const& e, DispatchPhase phase, Window& w, App&) {
+            if (phase != DispatchPhase::Bubble || !w.is_hovered_for_scroll(hitbox))
+                return;
+            auto* state = w.find_element_state<ScrollState>(gid);
+            if (!state)
+                return;
+            Point before = state->offset;
+            float max_x = std::max(0.f, state->content.width - state->viewport.width);
+            float max_y = std::max(0.f, state->content.height - state->viewport.height);
+            if (scroll_x)
+                state->offset.x = std::clamp(state->offset.x + e.delta.x, -max_x, 0.f);
+            if (scroll_y)
+                state->offset.y = std::clamp(state->offset.y + e.delta.y, -max_y, 0.f);
+            if (state->offset != before) {
+                w.stop_propagation();
+                w.mark_dirty();
+            }
+        });
+    }
+    if (m_click && m_id) {
+        window.on_mouse_event<MouseDownEvent>([gid, hitbox](MouseDownEvent const& e, DispatchPhase phase, Window& w, App&) {
+            if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !w.is_hovered(hitbox))
+                return;
+            w.element_state<ClickState>(gid).down = e;
+            w.set_pressed_element(gid);
+            w.mark_dirty();
+        });
+        window.on_mouse_event<MouseUpEvent>([gid, hitbox, fn = std::move(m_click)](MouseUpEvent const& e, DispatchPhase phase, Window& w, App& a) {
+            if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !w.is_hovered(hitbox))
+                return;
+            if (w.pressed_element() != gid)
+                return;
+            auto* state = w.find_element_state<ClickState>(gid);
+            if (!state || !state->down)
+                return;
+            ClickEvent click { *state->down, e };
+            state->down.reset();
+            fn(click, w, a);
+        });
+        window.element_state<ClickState>(gid);
+    }
+    if (m_active && m_id && !m_click) {
+        window.on_mouse_event<MouseDownEvent>([gid, hitbox](MouseDownEvent const& e, DispatchPhase phase, Window& w, App&) {
+            if (phase == DispatchPhase::Bubble && e.button == MouseButton::Left && w.is_hovered(hitbox)) {
+                w.set_pressed_element(gid);
+                w.mark_dirty();
+            }
+        });
+    }
+    if (m_hover_listener && m_id) {
+        auto& state = window.element_state<HoverState>(gid);
+        (void)state;
+        window.on_mouse_event<MouseMoveEvent>([gid, hitbox, fn = std::move(m_hover_listener)](MouseMoveEvent const&, DispatchPhase phase, Window& w, App& a) {
+            if (phase != DispatchPhase::Bubble)
+                return;
+            auto* s = w.find_element_state<HoverState>(gid);
+            bool now = w.is_hovered(hitbox);
+            if (s && s->hovered != now) {
+                s->hovered = now;
+                fn(now, w, a);
+            }
+        });
+    }
+}
+
+}

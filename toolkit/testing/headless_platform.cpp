@@ -1,0 +1,137 @@
+#include "toolkit/testing/headless_platform.h"
+
+#include "toolkit/app/app.h"
+#include "toolkit/window/window.h"
+
+namespace toolkit {
+
+HeadlessPlatformWindow::HeadlessPlatformWindow(WindowOptions const& options, PlatformWindowCallbacks& callbacks)
+    : m_callbacks(callbacks)
+    , m_size(options.placement.bounds.size)
+    , m_origin(options.placement.bounds.origin)
+    , m_decorations(options.decorations)
+    , m_title(options.title)
+{
+}
+
+void HeadlessPlatformWindow::activate()
+{
+    m_active = true;
+    m_callbacks.on_active_changed(true);
+}
+
+void HeadlessPlatformWindow::request_close()
+{
+    if (m_callbacks.on_should_close())
+        m_callbacks.on_close();
+}
+
+void HeadlessPlatformWindow::resize(Size size, float scale)
+{
+    m_size = size;
+    m_scale = scale;
+    m_callbacks.on_resize(size, scale);
+}
+
+void HeadlessPlatformWindow::set_appearance(WindowAppearance appearance)
+{
+    m_appearance = appearance;
+    m_callbacks.on_appearance_changed(appearance);
+}
+
+std::unique_ptr<PlatformWindow> HeadlessPlatform::open_window(WindowOptions const& options, PlatformWindowCallbacks& callbacks)
+{
+    return std::make_unique<HeadlessPlatformWindow>(options, callbacks);
+}
+
+void HeadlessPlatform::run(App& app)
+{
+    while (!m_quit) {
+        app.run_until_parked();
+        auto deadline = app.foreground_executor().next_deadline();
+        if (!deadline)
+            break;
+        if (*deadline > m_clock.now())
+            m_clock.set(*deadline);
+    }
+}
+
+TestWindow::TestWindow(App& app, WindowId id)
+    : m_app(app)
+    , m_id(id)
+{
+}
+
+Window& TestWindow::window()
+{
+    auto* w = m_app.window(m_id);
+    assert(w && "the test window is closed");
+    return *w;
+}
+
+HeadlessPlatformWindow& TestWindow::platform_window()
+{
+    return static_cast<HeadlessPlatformWindow&>(*window().platform_window());
+}
+
+void TestWindow::draw() { m_app.run_until_parked(); }
+
+std::optional<Bounds> TestWindow::bounds_of(ElementId const& id)
+{
+    draw();
+    return window().element_bounds(id);
+}
+
+void TestWindow::mouse_move(Point p)
+{
+    draw();
+    window().dispatch_event(MouseMoveEvent { p, m_pressed, {} });
+    draw();
+}
+
+void TestWindow::mouse_down(Point p, MouseButton button)
+{
+    draw();
+    m_pressed = button;
+    window().dispatch_event(MouseDownEvent { button, p, {}, 1 });
+    draw();
+}
+
+void TestWindow::mouse_up(Point p, MouseButton button)
+{
+    draw();
+    m_pressed.reset();
+    window().dispatch_event(MouseUpEvent { button, p, {}, 1 });
+    draw();
+}
+
+void TestWindow::click(Point p, MouseButton button)
+{
+    mouse_move(p);
+    mouse_down(p, button);
+    mouse_up(p, button);
+}
+
+bool TestWindow::click_element(ElementId const& id)
+{
+    auto b = bounds_of(id);
+    if (!b)
+        return false;
+    click(b->center());
+    return true;
+}
+
+void TestWindow::scroll(Point p, Point delta)
+{
+    mouse_move(p);
+    window().dispatch_event(ScrollWheelEvent { p, delta, true, {} });
+    draw();
+}
+
+void TestWindow::advance_clock(Duration d)
+{
+    static_cast<HeadlessPlatform&>(m_app.platform()).fake_clock().advance(d);
+    draw();
+}
+
+}

@@ -1,0 +1,638 @@
+#include "toolkit/window/window.h"
+
+#include "toolkit/element/style.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace toolkit {
+
+static constexpr GlobalElementId root_global_id = 0x5157'4d52'4f4f'5400ull;
+
+Window::Window(App& app, WindowId id, WindowOptions options)
+    : m_app(app)
+    , m_id(id)
+    , m_options(std::move(options))
+    , m_text_backend(std::make_shared<FixedAdvanceTextBackend>())
+{
+}
+
+Window::~Window()
+{
+    // Elements may hold handles; drop them before the arena goes.
+    m_deferred.clear();
+    m_root_element = {};
+    m_listeners.clear();
+}
+
+bool Window::open_platform_window()
+{
+    m_platform = m_app.platform().open_window(m_options, *this);
+    return m_platform != nullptr;
+}
+
+void Window::mark_dirty()
+{
+    m_dirty = true;
+    m_app.platform().wake();
+}
+
+void Window::request_animation_frame()
+{
+    if (m_animation_requested)
+        return;
+    m_animation_requested = true;
+}
+
+void Window::on_next_frame(std::function<void(Window&, App&)> fn)
+{
+    m_next_frame_callbacks.push_back(std::move(fn));
+    mark_dirty();
+}
+
+Size Window::viewport_size() const { return m_platform ? m_platform->content_size() : Size {}; }
+float Window::scale_factor() const { return m_platform ? m_platform->scale_factor() : 1.f; }
+
+void Window::set_text_backend(std::shared_ptr<TextBackend> system)
+{
+    m_text_backend = system ? std::move(system) : std::make_shared<FixedAdvanceTextBackend>();
+    mark_dirty();
+}
+
+void Window::push_text_style(TextStyleRefinement const& refinement)
+{
+    TextStyle next = m_text_styles.back();
+    refinement.apply_to(next, rem_size());
+    m_text_styles.push_back(std::move(next));
+}
+
+void Window::pop_text_style()
+{
+    if (m_text_styles.size() > 1)
+        m_text_styles.pop_back();
+}
+
+void Window::push_element_id(ElementId const& id) { m_id_stack.push_back(combine_element_id(m_id_stack.back(), id)); }
+
+void Window::pop_element_id()
+{
+    if (m_id_stack.size() > 1)
+        m_id_stack.pop_back();
+}
+
+void Window::push_content_mask(Bounds bounds) { m_masks.push_back({ m_masks.back().bounds.intersect(bounds) }); }
+
+void Window::pop_content_mask()
+{
+    if (m_masks.size() > 1)
+        m_masks.pop_back();
+}
+
+void Window::push_opacity(float opacity) { m_opacities.push_back(m_opacities.back() * std::clamp(opacity, 0.f, 1.f)); }
+
+void Window::pop_opacity()
+{
+    if (m_opacities.size() > 1)
+        m_opacities.pop_back();
+}
+
+// Frame ----------------------------------------------------------------------
+
+void Window::draw()
+{
+    if (!m_platform || !m_root_render || m_drawing)
+        return;
+    m_drawing = true;
+    m_dirty = false;
+    m_animation_requested = false;
+    ++m_frame;
+
+    // Last frame's elements go before the arena they live in is reused.
+    m_deferred.clear();
+    m_root_element = {};
+    m_listeners.clear();
+    m_arena.reset();
+    FrameArena::Scope arena_scope(&m_arena);
+
+    m_layout.clear();
+    m_scene.clear();
+    m_hitboxes.clear();
+    m_cursor_requests.clear();
+    m_control_areas.clear();
+    m_element_bounds.clear();
+    m_rendered_views.clear();
+    m_groups.clear();
+    m_id_stack.assign(1, root_global_id);
+    m_text_styles.assign(1, TextStyle {});
+    m_text_styles.back().font_size = rem_size();
+    m_text_styles.back().line_height = std::round(rem_size() * 1.25f);
+    Size size = viewport_size();
+    m_masks.assign(1, ContentMask { { {}, size } });
+    m_opacities.assign(1, 1.f);
+    m_deferred_sequence = 0;
+
+    m_app.begin_update();
+    m_root_element = m_root_render(*this, m_app);
+    LayoutId root = m_root_element.request_layout(*this, m_app);
+    m_layout.compute_layout(root, size);
+    m_root_element.prepaint_at({}, *this, m_app);
+
+    // Deferred draws may defer more; take them in priority order until none
+    // are left. Their layout was done with the main tree.
+    std::vector<size_t> order;
+    size_t prepainted = 0;
+    while (prepainted < m_deferred.size()) {
+        size_t end = m_deferred.size();
+        order.clear();
+        for (size_t i = prepainted; i < end; ++i)
+            order.push_back(i);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return m_deferred[a].priority < m_deferred[b].priority; });
+        for (size_t i : order) {
+            // Copy what the element needs: prepaint may add deferred draws.
+            auto ids = m_deferred[i].id_stack;
+            auto styles = m_deferred[i].text_styles;
+            Point origin = m_deferred[i].parent_origin;
+            std::swap(m_id_stack, ids);
+            std::swap(m_text_styles, styles);
+            AnyElement element = std::move(m_deferred[i].element);
+            element.prepaint_at(origin, *this, m_app);
+            m_deferred[i].element = std::move(element);
+            std::swap(m_id_stack, ids);
+            std::swap(m_text_styles, styles);
+        }
+        prepainted = end;
+    }
+    std::stable_sort(m_deferred.begin(), m_deferred.end(), [](Deferred const& a, Deferred const& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.sequence < b.sequence;
+    });
+
+    compute_hit_test();
+    m_root_element.paint(*this, m_app);
+    for (auto& d : m_deferred) {
+        std::swap(m_id_stack, d.id_stack);
+        std::swap(m_text_styles, d.text_styles);
+        d.element.paint(*this, m_app);
+        std::swap(m_id_stack, d.id_stack);
+        std::swap(m_text_styles, d.text_styles);
+    }
+    m_app.end_update();
+
+    m_scene.finish();
+    update_cursor();
+    m_platform->present(m_scene, atlases());
+
+    // Element state nobody asked for this frame is dropped.
+    std::erase_if(m_element_state, [&](auto const& kv) { return kv.second.last_frame != m_frame; });
+    m_drawing = false;
+
+    if (!m_next_frame_callbacks.empty()) {
+        auto callbacks = std::move(m_next_frame_callbacks);
+        m_next_frame_callbacks.clear();
+        m_app.begin_update();
+        for (auto& fn : callbacks)
+            fn(*this, m_app);
+        m_app.end_update();
+    }
+    if (m_animation_requested) {
+        auto alive = std::weak_ptr<void>(m_alive);
+        m_animation_timer = m_app.timer(std::chrono::milliseconds(16), [this, alive](App&) {
+            if (!alive.expired())
+                mark_dirty();
+        });
+    }
+}
+
+AtlasRegistry& Window::atlases() { return m_app.platform().atlases(); }
+
+// Hitboxes and cursors ---------------------------------------------------------
+
+HitboxId Window::insert_hitbox(Bounds bounds, HitboxBehavior behavior)
+{
+    HitboxId id { uint32_t(m_hitboxes.size() + 1) };
+    m_hitboxes.push_back({ id, bounds.intersect(content_mask().bounds), behavior });
+    return id;
+}
+
+std::vector<HitboxId> Window::hit_test(Point p, bool for_scroll) const
+{
+    std::vector<HitboxId> hovered;
+    for (auto it = m_hitboxes.rbegin(); it != m_hitboxes.rend(); ++it) {
+        if (!it->bounds.contains(p))
+            continue;
+        hovered.push_back(it->id);
+        if (it->behavior == HitboxBehavior::BlockMouse)
+            break;
+        if (it->behavior == HitboxBehavior::BlockMouseExceptScroll && !for_scroll)
+            break;
+    }
+    return hovered;
+}
+
+void Window::compute_hit_test()
+{
+    m_hovered = hit_test(m_mouse_position, false);
+    m_hovered_for_scroll = hit_test(m_mouse_position, true);
+}
+
+bool Window::is_hovered(HitboxId hitbox) const
+{
+    return std::ranges::find(m_hovered, hitbox) != m_hovered.end();
+}
+
+bool Window::is_hovered_for_scroll(HitboxId hitbox) const
+{
+    return std::ranges::find(m_hovered_for_scroll, hitbox) != m_hovered_for_scroll.end();
+}
+
+void Window::set_cursor_style(CursorStyle style, HitboxId hitbox) { m_cursor_requests.push_back({ style, hitbox }); }
+void Window::set_window_cursor_style(CursorStyle style) { m_cursor_requests.push_back({ style, std::nullopt }); }
+
+void Window::update_cursor()
+{
+    CursorStyle style = CursorStyle::Arrow;
+    for (auto it = m_cursor_requests.rbegin(); it != m_cursor_requests.rend(); ++it) {
+        if (!it->hitbox || is_hovered(*it->hitbox)) {
+            style = it->style;
+            break;
+        }
+    }
+    if (style != m_cursor || m_frame == 1) {
+        m_cursor = style;
+        if (m_platform)
+            m_platform->set_cursor(style);
+    }
+}
+
+void Window::push_group(std::string const& name, HitboxId hitbox) { m_groups.emplace_back(name, hitbox); }
+
+void Window::pop_group()
+{
+    if (!m_groups.empty())
+        m_groups.pop_back();
+}
+
+std::optional<HitboxId> Window::group_hitbox(std::string const& name) const
+{
+    for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it)
+        if (it->first == name)
+            return it->second;
+    return std::nullopt;
+}
+
+void Window::set_window_control_area(WindowControlArea area, HitboxId hitbox) { m_control_areas.push_back({ area, hitbox }); }
+
+WindowControlArea Window::hit_test_window_control(Point position)
+{
+    // Answered from the last frame: the topmost hitbox under the point decides.
+    auto hovered = hit_test(position, false);
+    if (hovered.empty())
+        return WindowControlArea::Normal;
+    for (auto it = m_control_areas.rbegin(); it != m_control_areas.rend(); ++it)
+        if (it->hitbox == hovered.front())
+            return it->area;
+    return WindowControlArea::Normal;
+}
+
+// Painting ---------------------------------------------------------------------
+
+void Window::paint_quad(Quad q)
+{
+    float o = opacity();
+    q.mask = content_mask();
+    if (o < 1) {
+        q.background = q.background.faded(o);
+        q.border_color = q.border_color.fade(o);
+    }
+    m_scene.insert(q);
+}
+
+void Window::paint_shadows(Bounds bounds, Corners radii, std::vector<BoxShadow> const& shadows)
+{
+    float o = opacity();
+    for (auto const& s : shadows) {
+        Shadow sh;
+        sh.bounds = bounds.offset(s.offset).dilate(s.spread_radius);
+        sh.corner_radii = { radii.top_left + s.spread_radius, radii.top_right + s.spread_radius,
+            radii.bottom_right + s.spread_radius, radii.bottom_left + s.spread_radius };
+        sh.color = s.color.fade(o);
+        sh.blur_radius = s.blur_radius;
+        sh.mask = content_mask();
+        m_scene.insert(sh);
+    }
+}
+
+void Window::paint_stroke(PathBuilder const& path, float width, Rgba color)
+{
+    float feather = 1.f / std::max(scale_factor(), 0.01f);
+    auto& vertices = m_scene.path_vertices();
+    PathPrimitive p;
+    p.first_vertex = uint32_t(vertices.size());
+    path.tessellate_stroke(width, feather, vertices);
+    p.vertex_count = uint32_t(vertices.size()) - p.first_vertex;
+    p.bounds = path.bounds(width + feather);
+    p.color = color.fade(opacity());
+    p.mask = content_mask();
+    m_scene.insert_path(p);
+}
+
+void Window::paint_fill(PathBuilder const& path, Rgba color)
+{
+    float feather = 1.f / std::max(scale_factor(), 0.01f);
+    auto& vertices = m_scene.path_vertices();
+    PathPrimitive p;
+    p.first_vertex = uint32_t(vertices.size());
+    path.tessellate_fill(feather, vertices);
+    p.vertex_count = uint32_t(vertices.size()) - p.first_vertex;
+    p.bounds = path.bounds(feather);
+    p.color = color.fade(opacity());
+    p.mask = content_mask();
+    m_scene.insert_path(p);
+}
+
+void Window::paint_monochrome_sprite(Bounds bounds, uint32_t atlas, AtlasTile tile, Rgba color, SpriteTransform transform)
+{
+    m_scene.insert(MonochromeSprite { 0, bounds, content_mask(), color.fade(opacity()), atlas, tile, transform });
+}
+
+void Window::paint_polychrome_sprite(Bounds bounds, uint32_t atlas, AtlasTile tile, Corners radii, bool grayscale)
+{
+    m_scene.insert(PolychromeSprite { 0, bounds, content_mask(), radii, atlas, tile, opacity(), grayscale });
+}
+
+void Window::paint_underline(Point origin, float width, TextUnderlineStyle const& style, Rgba color)
+{
+    Rgba c = style.color.value_or(color);
+    if (!style.wavy) {
+        Quad q;
+        q.bounds = { origin, { width, style.thickness } };
+        q.background = Background::solid(c);
+        paint_quad(q);
+        return;
+    }
+    // A wave of half-periods three thicknesses long.
+    float amplitude = std::max(1.f, style.thickness * 1.5f);
+    float half = std::max(2.f, style.thickness * 3.f);
+    PathBuilder path;
+    float y = origin.y + amplitude;
+    path.move_to({ origin.x, y });
+    bool up = true;
+    for (float x = origin.x; x < origin.x + width; x += half) {
+        float nx = std::min(x + half, origin.x + width);
+        float cy = up ? y - amplitude * 1.3f : y + amplitude * 1.3f;
+        path.cubic_to({ x + (nx - x) / 3, cy }, { x + 2 * (nx - x) / 3, cy }, { nx, y });
+        up = !up;
+    }
+    paint_stroke(path, style.thickness, c);
+}
+
+void Window::paint_strikethrough(Point origin, float width, float thickness, Rgba color)
+{
+    Quad q;
+    q.bounds = { origin, { width, thickness } };
+    q.background = Background::solid(color);
+    paint_quad(q);
+}
+
+void Window::record_text(Bounds bounds, std::string text, Rgba color)
+{
+    m_scene.record_text({ bounds, std::move(text), color.fade(opacity()) });
+}
+
+// Deferred draws ---------------------------------------------------------------
+
+void Window::defer_draw(AnyElement element, Point parent_origin, uint32_t priority)
+{
+    m_deferred.push_back({ std::move(element), parent_origin, priority, m_deferred_sequence++, m_id_stack, m_text_styles });
+}
+
+// Input ------------------------------------------------------------------------
+
+void Window::dispatch_event(InputEvent const& event)
+{
+    std::visit([&](auto const& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (!std::is_same_v<E, MouseExitEvent>)
+            m_mouse_position = e.position;
+        else
+            m_mouse_position = { -1e6f, -1e6f };
+    }, event);
+
+    // Hover changes redraw (hover styles and cursors follow the pointer).
+    auto before = m_hovered;
+    compute_hit_test();
+    if (before != m_hovered)
+        mark_dirty();
+
+    m_app.begin_update();
+    m_propagate = true;
+    // Listeners may register more (a click opening a menu draws later), so
+    // walk a copy of this frame's list.
+    auto listeners = m_listeners;
+    size_t index = event.index();
+    for (auto& l : listeners) {
+        if (!m_propagate)
+            break;
+        if (l.event_index == index)
+            l.fn(event, DispatchPhase::Capture, *this, m_app);
+    }
+    for (auto it = listeners.rbegin(); it != listeners.rend() && m_propagate; ++it)
+        if (it->event_index == index)
+            it->fn(event, DispatchPhase::Bubble, *this, m_app);
+    if (std::holds_alternative<MouseUpEvent>(event) && m_pressed_element) {
+        m_pressed_element.reset();
+        mark_dirty();
+    }
+    m_app.end_update();
+}
+
+void Window::on_input(InputEvent const& event) { dispatch_event(event); }
+
+void Window::on_resize(Size, float)
+{
+    mark_dirty();
+}
+
+void Window::set_active(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    auto observers = m_activation_observers;
+    for (auto& [id, fn] : observers)
+        fn(*this, m_app);
+    mark_dirty();
+}
+
+void Window::on_active_changed(bool active)
+{
+    if (active)
+        m_app.set_active_window(m_id);
+    else if (m_app.active_window() == m_id)
+        m_app.set_active_window(std::nullopt);
+}
+
+void Window::on_appearance_changed(WindowAppearance)
+{
+    m_app.begin_update();
+    auto observers = m_appearance_observers;
+    for (auto& [id, fn] : observers)
+        fn(*this, m_app);
+    m_app.end_update();
+    mark_dirty();
+}
+
+bool Window::on_should_close()
+{
+    if (!m_should_close)
+        return true;
+    // While an update runs the answer is yes: the hook cannot run re-entrantly.
+    if (m_app.is_updating())
+        return true;
+    m_app.begin_update();
+    bool close = m_should_close(*this, m_app);
+    m_app.end_update();
+    return close;
+}
+
+void Window::on_close() { m_app.remove_window(m_id); }
+
+Subscription Window::observe_activation(std::function<void(Window&, App&)> fn)
+{
+    uint64_t id = ++m_next_observer;
+    m_activation_observers.emplace_back(id, std::move(fn));
+    return Subscription(m_alive, [this, id] { std::erase_if(m_activation_observers, [&](auto const& o) { return o.first == id; }); });
+}
+
+Subscription Window::observe_appearance(std::function<void(Window&, App&)> fn)
+{
+    uint64_t id = ++m_next_observer;
+    m_appearance_observers.emplace_back(id, std::move(fn));
+    return Subscription(m_alive, [this, id] { std::erase_if(m_appearance_observers, [&](auto const& o) { return o.first == id; }); });
+}
+
+void Window::remove() { m_app.remove_window(m_id); }
+
+// Window controls --------------------------------------------------------------
+
+Bounds Window::bounds() const { return m_platform ? m_platform->bounds() : Bounds {}; }
+WindowAppearance Window::appearance() const { return m_platform ? m_platform->appearance() : WindowAppearance::Light; }
+bool Window::is_maximized() const { return m_platform && m_platform->is_maximized(); }
+bool Window::is_fullscreen() const { return m_platform && m_platform->is_fullscreen(); }
+void Window::set_title(std::string const& title)
+{
+    if (m_platform)
+        m_platform->set_title(title);
+}
+void Window::minimize()
+{
+    if (m_platform)
+        m_platform->minimize();
+}
+void Window::zoom()
+{
+    if (m_platform)
+        m_platform->toggle_maximized();
+}
+void Window::toggle_fullscreen()
+{
+    if (m_platform)
+        m_platform->toggle_fullscreen();
+}
+void Window::activate()
+{
+    if (m_platform)
+        m_platform->activate();
+}
+void Window::start_window_move()
+{
+    if (m_platform)
+        m_platform->begin_move();
+}
+void Window::start_window_resize(ResizeEdge edge)
+{
+    if (m_platform)
+        m_platform->begin_resize(edge);
+}
+void Window::show_window_menu(Point position)
+{
+    if (m_platform)
+        m_platform->show_window_menu(position);
+}
+void Window::set_client_inset(float inset)
+{
+    if (m_platform)
+        m_platform->set_client_inset(inset);
+}
+Tiling Window::tiling() const { return m_platform ? m_platform->tiling() : Tiling {}; }
+WindowDecorations Window::decorations() const { return m_platform ? m_platform->decorations() : WindowDecorations::Server; }
+std::optional<uint64_t> Window::native_x11_window() const { return m_platform ? m_platform->native_x11_window() : std::nullopt; }
+
+// Test queries -----------------------------------------------------------------
+
+void Window::record_element_bounds(ElementId const* id, Bounds bounds) { m_element_bounds.emplace_back(id, bounds); }
+
+std::optional<Bounds> Window::element_bounds(ElementId const& id) const
+{
+    for (auto it = m_element_bounds.rbegin(); it != m_element_bounds.rend(); ++it)
+        if (*it->first == id)
+            return it->second;
+    return std::nullopt;
+}
+
+std::vector<Bounds> Window::all_element_bounds(ElementId const& id) const
+{
+    std::vector<Bounds> out;
+    for (auto const& [eid, b] : m_element_bounds)
+        if (*eid == id)
+            out.push_back(b);
+    return out;
+}
+
+// AnyElement -------------------------------------------------------------------
+
+LayoutId AnyElement::request_layout(Window& window, App& app)
+{
+    auto const* id = m_element->id();
+    if (id)
+        window.push_element_id(*id);
+    m_layout = m_element->request_layout(window, app);
+    if (id)
+        window.pop_element_id();
+    return m_layout;
+}
+
+void AnyElement::prepaint_at(Point parent_origin, Window& window, App& app)
+{
+    Bounds local = window.layout_engine().layout_bounds(m_layout);
+    prepaint_with_bounds(local.offset(parent_origin), window, app);
+}
+
+void AnyElement::prepaint_with_bounds(Bounds bounds, Window& window, App& app)
+{
+    m_bounds = bounds;
+    auto const* id = m_element->id();
+    if (id) {
+        window.push_element_id(*id);
+        window.record_element_bounds(id, bounds);
+    }
+    m_element->prepaint(bounds, window, app);
+    if (id)
+        window.pop_element_id();
+}
+
+void AnyElement::paint(Window& window, App& app)
+{
+    auto const* id = m_element->id();
+    if (id)
+        window.push_element_id(*id);
+    m_element->paint(m_bounds, window, app);
+    if (id)
+        window.pop_element_id();
+}
+
+LayoutId Empty::request_layout(Window& window, App&)
+{
+    return window.layout_engine().request_layout(LayoutStyle {}, {});
+}
+
+}
