@@ -106,7 +106,7 @@ struct MonochromeSprite {
     Rgba color;
     /// The registered atlas (see AtlasRegistry) and the tile in it.
     uint32_t atlas = 0;
-    AtlasTile tile;
+    AtlasPageTile tile;
     SpriteTransform transform;
 };
 
@@ -117,7 +117,7 @@ struct PolychromeSprite {
     ContentMask mask;
     Corners corner_radii;
     uint32_t atlas = 0;
-    AtlasTile tile;
+    AtlasPageTile tile;
     float opacity = 1;
     bool grayscale = false;
 };

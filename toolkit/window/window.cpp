@@ -349,12 +349,12 @@ void Window::paint_fill(PathBuilder const& path, Rgba color)
     m_scene.insert_path(p);
 }
 
-void Window::paint_monochrome_sprite(Bounds bounds, uint32_t atlas, AtlasTile tile, Rgba color, SpriteTransform transform)
+void Window::paint_monochrome_sprite(Bounds bounds, uint32_t atlas, AtlasPageTile tile, Rgba color, SpriteTransform transform)
 {
     m_scene.insert(MonochromeSprite { 0, bounds, content_mask(), color.fade(opacity()), atlas, tile, transform });
 }
 
-void Window::paint_polychrome_sprite(Bounds bounds, uint32_t atlas, AtlasTile tile, Corners radii, bool grayscale)
+void Window::paint_polychrome_sprite(Bounds bounds, uint32_t atlas, AtlasPageTile tile, Corners radii, bool grayscale)
 {
     m_scene.insert(PolychromeSprite { 0, bounds, content_mask(), radii, atlas, tile, opacity(), grayscale });
 }

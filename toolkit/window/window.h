@@ -125,9 +125,9 @@ public:
     void paint_stroke(PathBuilder const& path, float width, Rgba color);
     void paint_fill(PathBuilder const& path, Rgba color);
     /// Draws a tile of a registered monochrome atlas tinted with `color`.
-    void paint_monochrome_sprite(Bounds bounds, uint32_t atlas, AtlasTile tile, Rgba color, SpriteTransform transform = {});
+    void paint_monochrome_sprite(Bounds bounds, uint32_t atlas, AtlasPageTile tile, Rgba color, SpriteTransform transform = {});
     /// Draws a tile of a registered polychrome atlas.
-    void paint_polychrome_sprite(Bounds bounds, uint32_t atlas, AtlasTile tile, Corners radii = {}, bool grayscale = false);
+    void paint_polychrome_sprite(Bounds bounds, uint32_t atlas, AtlasPageTile tile, Corners radii = {}, bool grayscale = false);
     void paint_underline(Point origin, float width, TextUnderlineStyle const& style, Rgba color);
     void paint_strikethrough(Point origin, float width, float thickness, Rgba color);
     /// Notes text drawn at `bounds` (for tests and accessibility).
