@@ -1,5 +1,7 @@
 #include "app/util/file_io.h"
 
+#include "state/session/atomic_file.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,17 +43,9 @@ std::expected<void, std::error_code> write_whole_file(std::filesystem::path cons
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return std::unexpected(last_error());
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            auto error = last_error();
-            ::close(fd);
-            return std::unexpected(error);
-        }
-        written += static_cast<size_t>(n);
+    if (int code = state::file::write_all(fd, bytes)) {
+        ::close(fd);
+        return std::unexpected(std::error_code(code, std::generic_category()));
     }
     if (::close(fd) != 0)
         return std::unexpected(last_error());

@@ -1,0 +1,350 @@
+#include "state/profile/profile.h"
+
+#include "state/session/atomic_file.h"
+#include "state/session/dirs.h"
+#include "state/session/strict_json.h"
+#include "foundation/process/output_text.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace state::profile {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+std::mutex g_profiles_file_persist_lock; // guards writing the profiles file, nothing else
+
+// Reading stops at the first field that does not fit; the whole file is then invalid.
+struct Invalid { };
+
+json const* member(json const& object, char const* key)
+{
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+json const& required(json const& object, char const* key)
+{
+    auto const* value = member(object, key);
+    if (!value)
+        throw Invalid {};
+    return *value;
+}
+
+json const& object_of(json const& value)
+{
+    if (!value.is_object())
+        throw Invalid {};
+    return value;
+}
+
+std::string string_of(json const& value)
+{
+    if (!value.is_string())
+        throw Invalid {};
+    return value.get<std::string>();
+}
+
+bool bool_of(json const& value)
+{
+    if (!value.is_boolean())
+        throw Invalid {};
+    return value.get<bool>();
+}
+
+uint64_t u64_of(json const& value)
+{
+    if (!value.is_number_unsigned() && !(value.is_number_integer() && value.get<int64_t>() >= 0))
+        throw Invalid {};
+    return value.get<uint64_t>();
+}
+
+std::optional<std::string> optional_string(json const& object, char const* key)
+{
+    auto const* value = member(object, key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    return string_of(*value);
+}
+
+template<typename T, typename F>
+std::vector<T> list_of(json const& object, char const* key, F read)
+{
+    std::vector<T> out;
+    auto const* value = member(object, key);
+    if (!value)
+        return out;
+    if (!value->is_array())
+        throw Invalid {};
+    for (auto const& item : *value)
+        out.push_back(read(item));
+    return out;
+}
+
+std::vector<fs::path> path_list(json const& object, char const* key)
+{
+    return list_of<fs::path>(object, key, [](json const& item) { return fs::path(string_of(item)); });
+}
+
+ProfileIcon read_icon(json const& value)
+{
+    object_of(value);
+    auto kind = string_of(required(value, "kind"));
+    if (kind == "builtin")
+        return profile_icon::Builtin { string_of(required(value, "name")) };
+    if (kind == "image")
+        return profile_icon::Image { string_of(required(value, "file")) };
+    if (kind == "github_avatar")
+        return profile_icon::GithubAvatar {};
+    return profile_icon::Monogram {};
+}
+
+Profile read_profile(json const& value)
+{
+    object_of(value);
+    Profile profile;
+    profile.id = u64_of(required(value, "id"));
+    profile.name = string_of(required(value, "name"));
+    auto const& identity = object_of(required(value, "git_identity"));
+    profile.git_identity.name = string_of(required(identity, "name"));
+    profile.git_identity.email = string_of(required(identity, "email"));
+    if (auto const* sign = member(identity, "sign_commits"))
+        profile.git_identity.sign_commits = bool_of(*sign);
+    if (auto const* icon = member(value, "icon"))
+        profile.icon = read_icon(*icon);
+    if (auto const* color = member(value, "icon_color")) {
+        auto parsed = tab_group::color_from_key(string_of(*color));
+        if (!parsed)
+            throw Invalid {};
+        profile.icon_color = *parsed;
+    }
+    if (auto const* github = member(value, "github_account"); github && !github->is_null()) {
+        object_of(*github);
+        profile.github_account = GithubAccountRef { optional_string(*github, "username"),
+            bool_of(required(*github, "linked")), optional_string(*github, "avatar_url") };
+    }
+    profile.forge_accounts = list_of<ForgeAccountRef>(value, "forge_accounts", [](json const& item) {
+        object_of(item);
+        return ForgeAccountRef { string_of(required(item, "provider")), optional_string(item, "host"),
+            optional_string(item, "organization"), string_of(required(item, "username")),
+            optional_string(item, "display_name"), optional_string(item, "avatar_url") };
+    });
+    if (auto ssh = optional_string(value, "ssh_identity_file"))
+        profile.ssh_identity_file = fs::path(*ssh);
+    profile.repositories = path_list(value, "repositories");
+    profile.open_repos = path_list(value, "open_repos");
+    profile.tab_groups = list_of<StoredTabGroup>(value, "tab_groups", [](json const& item) {
+        object_of(item);
+        StoredTabGroup group;
+        group.id = u64_of(required(item, "id"));
+        if (auto const* name = member(item, "name"))
+            group.name = string_of(*name);
+        if (auto const* color = member(item, "color"))
+            group.color = string_of(*color);
+        if (auto const* collapsed = member(item, "collapsed"))
+            group.collapsed = bool_of(*collapsed);
+        return group;
+    });
+    if (auto const* map = member(value, "repo_tab_group")) {
+        object_of(*map);
+        for (auto const& [key, id] : map->items())
+            profile.repo_tab_group.insert_or_assign(fs::path(key), u64_of(id));
+    }
+    if (auto const* editor = member(value, "default_external_code_editor"); editor && !editor->is_null()) {
+        auto stored = ExternalCodeEditorSettingFile::from_json(*editor);
+        if (!stored)
+            throw Invalid {};
+        profile.default_external_code_editor = std::move(*stored);
+    }
+    return profile;
+}
+
+ordered_json path_array(std::vector<fs::path> const& paths)
+{
+    ordered_json out = ordered_json::array();
+    for (auto const& path : paths)
+        out.push_back(path.native());
+    return out;
+}
+
+ordered_json optional_text(std::optional<std::string> const& text)
+{
+    return text ? ordered_json(*text) : ordered_json(nullptr);
+}
+
+ordered_json icon_json(ProfileIcon const& icon)
+{
+    ordered_json out = ordered_json::object();
+    if (auto* builtin = std::get_if<profile_icon::Builtin>(&icon)) {
+        out["kind"] = "builtin";
+        out["name"] = builtin->name;
+    } else if (auto* image = std::get_if<profile_icon::Image>(&icon)) {
+        out["kind"] = "image";
+        out["file"] = image->file;
+    } else if (std::holds_alternative<profile_icon::GithubAvatar>(icon)) {
+        out["kind"] = "github_avatar";
+    } else {
+        out["kind"] = "monogram";
+    }
+    return out;
+}
+
+ordered_json profile_json(Profile const& profile)
+{
+    ordered_json out = ordered_json::object();
+    out["id"] = profile.id;
+    out["name"] = profile.name;
+    out["git_identity"] = ordered_json { { "name", profile.git_identity.name },
+        { "email", profile.git_identity.email }, { "sign_commits", profile.git_identity.sign_commits } };
+    out["icon"] = icon_json(profile.icon);
+    out["icon_color"] = std::string(tab_group::color_key(profile.icon_color));
+    if (profile.github_account) {
+        auto const& github = *profile.github_account;
+        out["github_account"] = ordered_json { { "username", optional_text(github.username) },
+            { "linked", github.linked }, { "avatar_url", optional_text(github.avatar_url) } };
+    } else {
+        out["github_account"] = nullptr;
+    }
+    ordered_json accounts = ordered_json::array();
+    for (auto const& account : profile.forge_accounts) {
+        accounts.push_back(ordered_json { { "provider", account.provider }, { "host", optional_text(account.host) },
+            { "organization", optional_text(account.organization) }, { "username", account.username },
+            { "display_name", optional_text(account.display_name) },
+            { "avatar_url", optional_text(account.avatar_url) } });
+    }
+    out["forge_accounts"] = accounts;
+    out["ssh_identity_file"] = profile.ssh_identity_file ? ordered_json(profile.ssh_identity_file->native())
+                                                         : ordered_json(nullptr);
+    out["repositories"] = path_array(profile.repositories);
+    out["open_repos"] = path_array(profile.open_repos);
+    ordered_json groups = ordered_json::array();
+    for (auto const& group : profile.tab_groups) {
+        groups.push_back(ordered_json { { "id", group.id }, { "name", group.name }, { "color", group.color },
+            { "collapsed", group.collapsed } });
+    }
+    out["tab_groups"] = groups;
+    ordered_json memberships = ordered_json::object();
+    for (auto const& [path, id] : profile.repo_tab_group)
+        memberships[path.native()] = id;
+    out["repo_tab_group"] = memberships;
+    out["default_external_code_editor"] = profile.default_external_code_editor
+        ? profile.default_external_code_editor->to_json()
+        : ordered_json(nullptr);
+    return out;
+}
+
+}
+
+std::optional<fs::path> default_profiles_file_path()
+{
+    if (char const* value = std::getenv("QUILLMERE_PROFILES_FILE"); value && *value)
+        return fs::path(value);
+    if (std::getenv("QUILLMERE_DISABLE_PROFILES_PERSIST"))
+        return std::nullopt;
+    if (dirs::running_under_test_harness())
+        return std::nullopt;
+    if (auto dir = dirs::app_state_dir())
+        return *dir / "profiles.json";
+    return std::nullopt;
+}
+
+std::optional<fs::path> avatars_dir()
+{
+    auto path = default_profiles_file_path();
+    if (!path)
+        return std::nullopt;
+    return path->parent_path() / "avatars";
+}
+
+std::optional<ProfilesFile> parse_profiles(std::string_view text)
+{
+    auto value = strict_json::parse(text);
+    if (!value || !value->is_object())
+        return std::nullopt;
+    try {
+        ProfilesFile file;
+        file.profiles = list_of<Profile>(*value, "profiles", read_profile);
+        if (auto const* active = member(*value, "active_profile_id"); active && !active->is_null())
+            file.active_profile_id = u64_of(*active);
+        if (auto const* keep = member(*value, "keep_gitconfig_updated"))
+            file.keep_gitconfig_updated = bool_of(*keep);
+        return file;
+    } catch (Invalid const&) {
+        return std::nullopt;
+    }
+}
+
+ProfilesFile load_profiles()
+{
+    auto path = default_profiles_file_path();
+    if (!path)
+        return {};
+    return load_profiles_from_path(*path);
+}
+
+ProfilesFile load_profiles_from_path(fs::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    if (!in || fs::is_directory(path, ec))
+        return {};
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad())
+        return {};
+    auto text = buffer.str();
+    if (foundation::process::output_text::valid_utf8_prefix(text) != text.size())
+        return {};
+    auto parsed = parse_profiles(text);
+    ProfilesFile file;
+    if (parsed)
+        file = std::move(*parsed);
+    else
+        file::move_aside(path);
+    file.drop_tabs_other_profiles_own();
+    return file;
+}
+
+std::optional<std::string> profiles_document(ProfilesFile const& file)
+{
+    ordered_json out = ordered_json::object();
+    ordered_json profiles = ordered_json::array();
+    for (auto const& profile : file.profiles)
+        profiles.push_back(profile_json(profile));
+    out["profiles"] = profiles;
+    out["active_profile_id"] = file.active_profile_id ? ordered_json(*file.active_profile_id) : ordered_json(nullptr);
+    out["keep_gitconfig_updated"] = file.keep_gitconfig_updated;
+    try {
+        return out.dump();
+    } catch (nlohmann::json::exception const&) {
+        // A path that is not UTF-8 has no form in this file.
+        return std::nullopt;
+    }
+}
+
+foundation::Result<void> persist_profiles(ProfilesFile const& file)
+{
+    auto path = default_profiles_file_path();
+    if (!path)
+        return {};
+    return persist_profiles_to_path(file, *path);
+}
+
+foundation::Result<void> persist_profiles_to_path(ProfilesFile const& file, fs::path const& path)
+{
+    std::lock_guard lock(g_profiles_file_persist_lock);
+    auto copy = file;
+    copy.drop_tabs_other_profiles_own();
+    auto document = profiles_document(copy);
+    if (!document)
+        return std::unexpected(foundation::Error::io(foundation::IoErrorKind::InvalidData));
+    return file::write_atomically(path, *document);
+}
+
+}

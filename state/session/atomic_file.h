@@ -1,0 +1,21 @@
+#pragma once
+
+// Replacing a persisted file in one step, and moving an unreadable one aside.
+
+#include "foundation/error/error.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace state::file {
+
+/// Writes every byte to the open descriptor; 0, or the error number of the failed write.
+int write_all(int fd, std::string_view bytes);
+
+/// Writes the bytes to a temporary file beside `path` and renames it over `path`.
+foundation::Result<void> write_atomically(std::filesystem::path const& path, std::string_view bytes);
+
+/// Renames the file to its name followed by ".unreadable-" and the Unix time in seconds; failures are ignored.
+void move_aside(std::filesystem::path const& path);
+
+}
