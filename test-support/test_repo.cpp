@@ -44,7 +44,9 @@ TestRepo TestRepo::clone(std::string const& source, std::vector<std::string> con
     argv.insert(argv.end(), extra_args.begin(), extra_args.end());
     argv.push_back(source);
     argv.push_back(repo.m_path.string());
-    auto result = run_process(argv, { .cwd = repo.m_dir->path() });
+    ProcessOptions options;
+    options.cwd = repo.m_dir->path();
+    auto result = run_process(argv, options);
     if (!result.ok())
         throw std::runtime_error("git clone failed: " + result.err);
     repo.git({ "config", "user.name", "Test Author" });

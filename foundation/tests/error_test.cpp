@@ -11,11 +11,19 @@ TEST(Error, DisplayTexts)
         Error error;
         std::string text;
     };
-    GitFailure timeout { .command = "git fetch", .id = GitFailureId::Timeout };
-    GitFailure timeout_detail = timeout;
-    timeout_detail.detail = "after 300 seconds (set QUILLMERE_GIT_COMMAND_TIMEOUT_SECS to override)";
-    GitFailure stash { .command = "git stash apply", .id = GitFailureId::StashApplyConflict, .detail = "conflicts" };
-    GitFailure plain { .command = "git push", .exit_code = 1 };
+    auto failure = [](std::string command, GitFailureId id, std::optional<int32_t> exit_code, std::optional<std::string> detail) {
+        GitFailure f;
+        f.command = std::move(command);
+        f.id = id;
+        f.exit_code = exit_code;
+        f.detail = std::move(detail);
+        return f;
+    };
+    auto timeout = failure("git fetch", GitFailureId::Timeout, {}, {});
+    auto timeout_detail = failure("git fetch", GitFailureId::Timeout, {},
+        "after 300 seconds (set QUILLMERE_GIT_COMMAND_TIMEOUT_SECS to override)");
+    auto stash = failure("git stash apply", GitFailureId::StashApplyConflict, {}, "conflicts");
+    auto plain = failure("git push", GitFailureId::CommandFailed, 1, {});
     Case const cases[] = {
         { Error::io(IoErrorKind::Other), "I/O error: other error" },
         { Error::io_from_errno(ENOENT), "I/O error: entity not found" },
@@ -38,7 +46,8 @@ TEST(Error, DisplayTexts)
 
 TEST(Error, DebugFormShowsBytesAsNumbers)
 {
-    GitFailure failure { .command = "git x", .exit_code = 2, .stdout_bytes = "A", .stderr_bytes = "\xff" };
+    GitFailure failure { .command = "git x", .id = GitFailureId::CommandFailed, .exit_code = 2,
+        .stdout_bytes = "A", .stderr_bytes = "\xff", .detail = {} };
     EXPECT_EQ(Error::git(failure).debug_text(),
         "Error { kind: Git(GitFailure { command: \"git x\", id: CommandFailed, exit_code: Some(2), "
         "stdout: [65], stderr: [255], detail: None }) }");
