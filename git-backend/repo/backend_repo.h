@@ -56,6 +56,8 @@ public:
     // Inherent operations the other areas of the backend build on.
     Result<RepoStatus> status_cancellable_impl(CancellationToken const& token);
     Result<std::vector<Branch>> list_branches_impl();
+    /// The full id of the commit a (checked) revision names, as git resolves it.
+    Result<CommitId> resolve_commit(std::string_view revision);
     bool index_has_conflicts() const;
     status::StatusCaches& status_caches() { return m_status_caches; }
     log::LogCaches& log_caches() { return m_log_caches; }

@@ -96,20 +96,8 @@ Result<std::vector<DiffNumstat>> BackendRepo::worktree_numstat(bool)
 
 // --- Diffs ---
 
-Result<std::string> BackendRepo::diff_unified(DiffTarget const&)
-{
-    return NOT_YET_BUILT("diff_unified");
-}
 
-Result<Diff> BackendRepo::diff_parsed(DiffTarget const&)
-{
-    return NOT_YET_BUILT("diff_parsed");
-}
 
-Result<Diff> BackendRepo::diff_parsed_cancellable(DiffTarget const&, Token const&)
-{
-    return NOT_YET_BUILT("diff_parsed_cancellable");
-}
 
 Result<std::optional<FileDiffText>> BackendRepo::diff_file_text(DiffTarget const&)
 {
@@ -216,15 +204,7 @@ Result<void> BackendRepo::stash_drop(size_t)
 
 // --- Staging and commits ---
 
-Result<void> BackendRepo::stage(Paths)
-{
-    return NOT_YET_BUILT("stage");
-}
 
-Result<void> BackendRepo::unstage(Paths)
-{
-    return NOT_YET_BUILT("unstage");
-}
 
 Result<void> BackendRepo::commit(std::string_view)
 {
@@ -415,10 +395,6 @@ Result<CommandOutput> BackendRepo::fetch_ref_with_output(std::string_view, std::
     return NOT_YET_BUILT("fetch_ref_with_output");
 }
 
-Result<std::optional<CommitId>> BackendRepo::merge_base(std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("merge_base");
-}
 
 Result<CommandOutput> BackendRepo::pull_with_output(PullMode)
 {
@@ -554,15 +530,7 @@ Result<CommandOutput> BackendRepo::set_remote_url_with_output(std::string_view, 
 
 // --- Blame ---
 
-Result<std::vector<BlameLine>> BackendRepo::blame_file(Path const&, std::optional<std::string_view>)
-{
-    return NOT_YET_BUILT("blame_file");
-}
 
-Result<std::vector<BlameLine>> BackendRepo::blame_worktree_file(Path const&, DiffArea)
-{
-    return NOT_YET_BUILT("blame_worktree_file");
-}
 
 Result<std::optional<BackendRepo::Path>> BackendRepo::resolve_file_path_at_commit(Path const&, CommitId const&)
 {
@@ -620,10 +588,6 @@ Result<CommandOutput> BackendRepo::apply_unified_patch_to_worktree_with_output(s
     return NOT_YET_BUILT("apply_unified_patch_to_worktree_with_output");
 }
 
-Result<void> BackendRepo::discard_worktree_changes(Paths)
-{
-    return NOT_YET_BUILT("discard_worktree_changes");
-}
 
 
 // --- Files and worktrees ---

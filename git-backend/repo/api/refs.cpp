@@ -103,3 +103,67 @@ Result<std::vector<Remote>> BackendRepo::list_remotes_cancellable(Token const& t
 }
 
 }
+
+#include "git-backend/repo/git_command.h"
+#include "git-backend/util/run_wrappers.h"
+#include "foundation/process/child_process.h"
+
+namespace git_backend::repo {
+
+namespace {
+
+std::string trimmed_text(std::string const& bytes)
+{
+    std::string text = foundation::process::output_text::bytes_to_text_preserving_utf8(bytes);
+    size_t begin = text.find_first_not_of(" \t\r\n");
+    size_t end = text.find_last_not_of(" \t\r\n");
+    return begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
+}
+
+Error invalid_commit_id()
+{
+    return Error::backend("invalid commit id: must contain only hexadecimal characters");
+}
+
+}
+
+Result<CommitId> BackendRepo::resolve_commit(std::string_view revision)
+{
+    std::string spec = std::string(revision) + "^{commit}";
+    std::string label = "git rev-parse --verify " + spec;
+    auto command = git_workdir_cmd(workdir(), commit_graph_disabled());
+    command.arg_list({ "rev-parse", "--verify" });
+    command.arg(spec);
+    auto output = TRY(util::run_git_raw_output(std::move(command), label));
+    if (output.status != 0)
+        return std::unexpected(Error::git(util::git_command_failed_error(label, output)));
+    std::string id = trimmed_text(output.stdout_bytes);
+    if (!is_hex_id(id))
+        return std::unexpected(invalid_commit_id());
+    return CommitId(std::move(id));
+}
+
+Result<std::optional<CommitId>> BackendRepo::merge_base(std::string_view first, std::string_view second)
+{
+    TRY(check_argument(first, "revision"));
+    TRY(check_argument(second, "revision"));
+    CommitId a = TRY(resolve_commit(first));
+    CommitId b = TRY(resolve_commit(second));
+    std::string label = "git merge-base " + a.to_string() + " " + b.to_string();
+    auto command = git_workdir_cmd(workdir(), commit_graph_disabled());
+    command.arg("merge-base");
+    command.arg(a.as_str());
+    command.arg(b.as_str());
+    auto output = TRY(util::run_git_raw_output(std::move(command), label));
+    auto code = foundation::process::exit_code_of(output.status);
+    if (code && *code == 1)
+        return std::optional<CommitId> {};
+    if (output.status != 0)
+        return std::unexpected(Error::git(util::git_command_failed_error(label, output)));
+    std::string id = trimmed_text(output.stdout_bytes);
+    if (!is_hex_id(id))
+        return std::unexpected(invalid_commit_id());
+    return std::optional<CommitId>(CommitId(std::move(id)));
+}
+
+}

@@ -48,3 +48,24 @@ Result<std::vector<FileStatus>> BackendRepo::staged_status_cancellable(Token con
 }
 
 }
+
+#include "git-backend/repo/staging.h"
+
+namespace git_backend::repo {
+
+Result<void> BackendRepo::stage(Paths paths)
+{
+    return staging::stage(workdir(), paths);
+}
+
+Result<void> BackendRepo::unstage(Paths paths)
+{
+    return staging::unstage(status_context(), commit_graph_disabled(), paths);
+}
+
+Result<void> BackendRepo::discard_worktree_changes(Paths paths)
+{
+    return staging::discard_worktree_changes(status_context(), paths);
+}
+
+}

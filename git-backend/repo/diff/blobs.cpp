@@ -162,6 +162,9 @@ std::string unified_text(std::string_view path_bytes, std::string_view text, boo
         ++lines;
         pos = end == std::string_view::npos ? text.size() : end + 1;
     }
+    // git ends the ---/+++ names with a tab when they hold a blank; so do we,
+    // so that a file's diff reads the same from either source.
+    std::string tab = path.find(' ') != std::string::npos ? "\t" : "";
     std::string mode_text = mode == 0 ? "0" : (mode == 040000 ? "40000" : fmt::format("{:06o}", mode));
     std::string out;
     out.reserve(text.size() + text.size() / 32 + 4 * path.size() + 128);
@@ -169,12 +172,12 @@ std::string unified_text(std::string_view path_bytes, std::string_view text, boo
     if (deleted) {
         out += "deleted file mode " + mode_text + "\n";
         out += "index " + std::string(id) + "..0000000\n";
-        out += "--- a/" + path + "\n+++ /dev/null\n";
+        out += "--- a/" + path + tab + "\n+++ /dev/null\n";
         out += "@@ -" + range(lines) + " +0,0 @@\n";
     } else {
         out += "new file mode " + mode_text + "\n";
         out += "index 0000000.." + std::string(id) + "\n";
-        out += "--- /dev/null\n+++ b/" + path + "\n";
+        out += "--- /dev/null\n+++ b/" + path + tab + "\n";
         out += "@@ -0,0 +" + range(lines) + " @@\n";
     }
     char marker = deleted ? '-' : '+';

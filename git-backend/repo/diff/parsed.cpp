@@ -1,0 +1,152 @@
+#include "git-backend/repo/diff/parsed.h"
+
+#include "foundation/auth/askpass.h"
+#include "foundation/process/child_process.h"
+#include "foundation/process/output_text.h"
+#include "git-backend/repo/diff/blobs.h"
+#include "git-backend/repo/git_command.h"
+#include "git-backend/util/run.h"
+#include "git-backend/util/run_wrappers.h"
+
+namespace git_backend::repo::diff {
+
+using foundation::DiffTarget;
+using foundation::Error;
+
+namespace {
+
+constexpr std::string_view label = "git diff";
+
+bool is_utf8(std::string_view bytes)
+{
+    return foundation::process::output_text::valid_utf8_prefix(bytes) == bytes.size();
+}
+
+// git exits 1 when it found differences with some options; that is a success here.
+bool diff_succeeded(int status)
+{
+    auto code = foundation::process::exit_code_of(status);
+    return code && (*code == 0 || *code == 1);
+}
+
+}
+
+Error not_utf8(std::optional<std::string> detail)
+{
+    std::string text = "git diff produced non-UTF-8 output";
+    if (detail)
+        text += ": " + *detail;
+    return Error::backend(std::move(text));
+}
+
+foundation::process::ProcessCommand diff_command(DiffContext const& context, DiffTarget const& target)
+{
+    auto command = git_workdir_cmd(context.workdir, context.commit_graph_disabled);
+    command.arg_list({ "-c", "color.ui=false", "-c", "core.quotepath=false", "-c", "diff.mnemonicPrefix=false", "-c", "diff.noprefix=false",
+        "-c", "diff.srcPrefix=a/", "-c", "diff.dstPrefix=b/", "--no-pager" });
+    std::visit(
+        [&](auto const& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, DiffTarget::WorkingTree>) {
+                command.arg_list({ "--no-optional-locks", "-c", "diff.autoRefreshIndex=false", "diff", "--no-ext-diff" });
+                command.arg(value.area == foundation::DiffArea::Staged ? "--cached" : "--ignore-cr-at-eol");
+                command.arg("--");
+                command.arg(value.path.native());
+            } else if constexpr (std::is_same_v<T, DiffTarget::Commit>) {
+                command.arg_list({ "show", "--no-ext-diff", "--pretty=format:", "-m", "--first-parent" });
+                command.arg(value.commit_id.as_str());
+                if (value.path) {
+                    command.arg("--");
+                    command.arg(value.path->native());
+                }
+            } else {
+                command.arg_list({ "diff", "--no-ext-diff" });
+                command.arg(value.from_commit_id.as_str());
+                if (value.to_commit_id)
+                    command.arg(value.to_commit_id->as_str());
+                if (value.path) {
+                    command.arg("--");
+                    command.arg(value.path->native());
+                }
+            }
+        },
+        target.value);
+    return command;
+}
+
+foundation::Result<std::optional<foundation::Diff>> whole_file_diff(DiffContext const& context, DiffTarget const& target)
+{
+    using Answer = std::optional<foundation::Diff>;
+    std::optional<std::string> old_revision;
+    std::string new_revision;
+    std::string path;
+    bool answers = false;
+    if (auto const* commit = std::get_if<DiffTarget::Commit>(&target.value); commit && commit->path) {
+        answers = true;
+        path = commit->path->native();
+        new_revision = commit->commit_id.to_string();
+        RepoView view = TRY(context.shared.view());
+        old_revision = TRY(blobs::first_parent(view, new_revision));
+    } else if (auto const* range = std::get_if<DiffTarget::CommitRange>(&target.value); range && range->path && range->to_commit_id) {
+        answers = true;
+        path = range->path->native();
+        old_revision = range->from_commit_id.to_string();
+        new_revision = range->to_commit_id->to_string();
+    }
+    if (!answers)
+        return Answer {};
+    RepoView view = TRY(context.shared.view());
+    std::optional<blobs::TreeBlob> old_side;
+    if (old_revision)
+        old_side = TRY(blobs::revision_path_blob(view, *old_revision, path));
+    auto new_side = TRY(blobs::revision_path_blob(view, new_revision, path));
+    if (old_side.has_value() == new_side.has_value())
+        return Answer {};
+    bool deleted = old_side.has_value();
+    blobs::TreeBlob const& side = deleted ? *old_side : *new_side;
+    if (!is_utf8(side.data))
+        return std::unexpected(Error::unsupported("file is not valid UTF-8"));
+    std::string text = synthetic::unified_text(path, side.data, deleted, side.mode, side.id);
+    return Answer(foundation::Diff::from_unified_owned(target, std::move(text)));
+}
+
+foundation::Result<std::string> diff_unified(DiffContext const& context, DiffTarget const& target)
+{
+    auto output = TRY(util::run_git_raw_output(diff_command(context, target), label));
+    if (!diff_succeeded(output.status))
+        return std::unexpected(Error::git(util::git_command_failed_error(label, output)));
+    if (!is_utf8(output.stdout_bytes))
+        return std::unexpected(not_utf8(std::nullopt));
+    return std::move(output.stdout_bytes);
+}
+
+foundation::Result<foundation::Diff> diff_parsed(DiffContext const& context, DiffTarget const& target,
+    foundation::CancellationToken const* token)
+{
+    if (token && token->is_cancelled())
+        return std::unexpected(Error::cancelled());
+    if (auto whole = TRY(whole_file_diff(context, target))) {
+        if (token && token->is_cancelled())
+            return std::unexpected(Error::cancelled());
+        return std::move(*whole);
+    }
+    util::RunOptions options = util::default_run_options();
+    options.timeout = util::timeout_from_seconds(foundation::auth::askpass::git_command_timeout());
+    options.stream_stdout = false;
+    if (token)
+        options.cancellation = *token;
+    DiffTarget copy = target;
+    auto parser = [copy](util::pipes::PipeReader& pipe) -> foundation::Result<foundation::Diff> {
+        std::string text = pipe.read_to_end();
+        pipe.close();
+        if (!is_utf8(text))
+            return std::unexpected(not_utf8("stream did not contain valid UTF-8"));
+        return foundation::Diff::from_unified_owned(copy, std::move(text));
+    };
+    auto output = TRY(util::run<foundation::Diff>(diff_command(context, target), label, options, util::parsed<foundation::Diff>(parser)));
+    if (!diff_succeeded(output.status))
+        return std::unexpected(Error::git(util::git_command_failed_error(label, util::RawOutput { output.status, {}, std::move(output.stderr_bytes) })));
+    return std::move(output.value);
+}
+
+}
