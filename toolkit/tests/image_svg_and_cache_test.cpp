@@ -1,5 +1,6 @@
 #include "toolkit/image/image_cache.h"
 #include "toolkit/image/svg_renderer.h"
+#include "toolkit/tests/image_fixture.h"
 
 #include "test-support/temp_dir.h"
 
@@ -113,16 +114,7 @@ TEST(TextureAtlas, PacksWithoutOverlapAndOpensPagesWhenFull)
 
 std::string png_file(test_support::TempDir const& dir, char const* name)
 {
-    std::vector<uint8_t> const bgra(2 * 2 * 4, 200);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 2;
-    image.format = PNG_FORMAT_BGRA;
-    std::string const path = (dir.path() / name).string();
-    EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, bgra.data(), 0, nullptr));
-    return path;
+    return testing::write_png(dir, name, 2, 2);
 }
 
 class FakeHttp : public HttpClient {

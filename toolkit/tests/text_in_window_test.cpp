@@ -1,0 +1,150 @@
+#include "toolkit/tests/image_fixture.h"
+#include "toolkit/tests/text_fixture.h"
+
+#include "toolkit/image/image_element.h"
+#include "toolkit/testing/headless_platform.h"
+#include "toolkit/text/native_text_backend.h"
+#include "toolkit/toolkit.h"
+
+#include "test-support/temp_dir.h"
+
+
+namespace toolkit {
+namespace {
+
+struct FnView {
+    std::function<AnyElement(Window&, Context<FnView>&)> fn;
+    AnyElement render(Window& w, Context<FnView>& cx) { return fn(w, cx); }
+};
+
+// Real text and images in the headless window: the display list is what a
+// screen would show, minus the GPU.
+struct TextWindow : ::testing::Test {
+    HeadlessPlatform platform;
+    App app { platform };
+    std::shared_ptr<NativeTextBackend> backend = std::make_shared<NativeTextBackend>(
+        std::shared_ptr<TextEngine>(&testing::shared_text_engine(), [](TextEngine*) { }));
+
+    TestWindow open(std::function<AnyElement(Window&, Context<FnView>&)> fn, Size size = { 400, 300 })
+    {
+        WindowOptions options;
+        options.placement = WindowPlacement::centered(size);
+        auto handle = app.open_window<FnView>(options, [&](Window&, App& a) {
+            return a.new_entity<FnView>([&](Context<FnView>&) { return FnView { fn }; });
+        });
+        EXPECT_TRUE(handle.has_value());
+        TestWindow tw(app, handle->id);
+        tw.window().set_text_backend(backend);
+        return tw;
+    }
+};
+
+TEST_F(TextWindow, TextWrapsAndPaintsGlyphSprites)
+{
+    float const cell = backend->engine().em_advance(backend->engine().resolve_font(font("Lilex")), 10);
+    auto tw = open([cell](Window&, Context<FnView>&) {
+        return into_any(div().flex_col().font_family("Lilex").text_size(px(10)).line_height(px(14)).text_color(Rgba::rgb(0x336699)).child(
+            div().id("label").w(px(cell * 11)).child(text("alpha beta gamma"))));
+    });
+    tw.draw();
+    auto const& scene = tw.window().scene();
+    ASSERT_EQ(scene.texts().size(), 2u);
+    EXPECT_EQ(scene.texts()[0].text, "alpha beta");
+    EXPECT_EQ(scene.texts()[1].text, "gamma");
+    EXPECT_EQ(tw.bounds_of("label")->size.height, 28);
+    // One sprite per visible glyph, tinted with the text colour.
+    ASSERT_EQ(scene.monochrome_sprites().size(), 14u);
+    EXPECT_EQ(scene.monochrome_sprites()[0].color, Rgba::rgb(0x336699));
+    EXPECT_GT(tw.window().atlases().size(), 0u);
+}
+
+TEST_F(TextWindow, NoWrapTextIsTruncatedWithAnEllipsis)
+{
+    float const cell = backend->engine().em_advance(backend->engine().resolve_font(font("Lilex")), 10);
+    auto tw = open([cell](Window&, Context<FnView>&) {
+        return into_any(div().font_family("Lilex").text_size(px(10)).line_height(px(14)).child(
+            div().w(px(cell * 12)).truncate().child(text("src/toolkit/text/line_wrapper.cpp"))));
+    });
+    tw.draw();
+    auto const& texts = tw.window().scene().texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "src/toolkit…");
+}
+
+TEST_F(TextWindow, MixedScriptsDrawColourEmojiAsPolychromeSprites)
+{
+    auto tw = open([](Window&, Context<FnView>&) { return into_any(div().child(text("ok 😀 中文"))); });
+    tw.draw();
+    auto const& scene = tw.window().scene();
+    EXPECT_EQ(scene.polychrome_sprites().size(), 1u);
+    EXPECT_EQ(scene.monochrome_sprites().size(), 4u);
+}
+
+constexpr std::string_view check_svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><path d="M2 8l4 4 8-8" stroke="currentColor" stroke-width="2" fill="none"/></svg>)";
+
+TEST_F(TextWindow, SvgIconsAreTintedSpritesAtTheirPixelSize)
+{
+    app.global<ImageAssets>().set_svg_loader([](std::string const& path) -> foundation::Result<std::vector<std::byte>> {
+        if (path != "icons/check.svg")
+            return std::unexpected(foundation::Error::backend("no such icon"));
+        auto const* p = reinterpret_cast<std::byte const*>(check_svg.data());
+        return std::vector<std::byte>(p, p + check_svg.size());
+    });
+    auto tw = open([](Window&, Context<FnView>&) {
+        return into_any(div().text_color(Rgba::rgb(0x00aa00)).child(svg("icons/check.svg").size(px(16))).child(
+            svg("icons/missing.svg").size(px(16))).child(svg("icons/check.svg").size(px(24)).text_color(Rgba::rgb(0xff0000))));
+    });
+    tw.draw();
+    auto const& sprites = tw.window().scene().monochrome_sprites();
+    ASSERT_EQ(sprites.size(), 2u); // the missing icon draws nothing
+    EXPECT_EQ(sprites[0].color, Rgba::rgb(0x00aa00));
+    EXPECT_EQ(sprites[0].tile.width, 16);
+    EXPECT_EQ(sprites[1].color, Rgba::rgb(0xff0000));
+    EXPECT_EQ(sprites[1].tile.width, 24);
+}
+
+TEST_F(TextWindow, ImagesLoadOffTheUiThreadAndAreFittedIntoTheirBox)
+{
+    test_support::TempDir dir;
+    std::string const path = testing::write_png(dir, "wide.png", 40, 20, 255);
+
+    auto tw = open([path](Window&, Context<FnView>&) {
+        auto placeholder = [](char const* id) { return [id] { return into_any(div().id(id).size(px(10))); }; };
+        return into_any(div()
+                            .child(div().id("box").size(px(100)).child(img(ImagePath { path }).size(px(100)).with_loading(placeholder("loading"))))
+                            .child(img(ImagePath { path + ".gone" }).size(px(20)).with_fallback(placeholder("fallback"))));
+    });
+    // Drawing parks the app: the background decode runs and asks for a redraw.
+    tw.draw();
+    EXPECT_FALSE(tw.bounds_of("loading").has_value());
+    EXPECT_TRUE(tw.bounds_of("fallback").has_value());
+    auto const& sprites = tw.window().scene().polychrome_sprites();
+    ASSERT_EQ(sprites.size(), 1u);
+    EXPECT_EQ(sprites[0].bounds.size.width, 100);
+    EXPECT_EQ(sprites[0].bounds.size.height, 50); // contained, centred
+    EXPECT_EQ(sprites[0].bounds.origin.y - tw.bounds_of("box")->origin.y, 25);
+}
+
+TEST(ImageFit, FitsTable)
+{
+    Bounds const box { { 0, 0 }, { 100, 50 } };
+    struct Case {
+        ObjectFit fit;
+        Size image;
+        Bounds expected;
+    };
+    Case const cases[] = {
+        { ObjectFit::Fill, { 10, 10 }, box },
+        { ObjectFit::Contain, { 10, 10 }, { { 25, 0 }, { 50, 50 } } },
+        { ObjectFit::Cover, { 10, 10 }, { { 0, -25 }, { 100, 100 } } },
+        { ObjectFit::ScaleDown, { 10, 10 }, { { 45, 20 }, { 10, 10 } } },
+        { ObjectFit::ScaleDown, { 200, 50 }, { { 0, 12.5f }, { 100, 25 } } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(int(c.fit));
+        EXPECT_EQ(fit_image(box, c.image, c.fit), c.expected);
+    }
+}
+
+}
+}
