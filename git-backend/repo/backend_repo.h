@@ -56,6 +56,14 @@ public:
     // Inherent operations the other areas of the backend build on.
     Result<RepoStatus> status_cancellable_impl(CancellationToken const& token);
     Result<std::vector<Branch>> list_branches_impl();
+    /// The checked-out branch; none while HEAD is detached.
+    Result<std::optional<std::string>> checked_out_branch();
+    /// The upstream of a local branch read afresh; none without one.
+    Result<std::optional<Upstream>> upstream_of(std::string_view branch);
+    /// Pushes HEAD to `branch` of `remote`; `extra` holds options separated by single blanks.
+    Result<CommandOutput> push_head(std::string_view remote, std::string_view branch, std::string_view extra, bool with_output);
+    /// A forced push with lease of the current branch to its upstream (or as git decides).
+    Result<CommandOutput> push_force_impl(bool with_output);
     /// The full id of the commit a (checked) revision names, as git resolves it.
     Result<CommitId> resolve_commit(std::string_view revision);
     bool index_has_conflicts() const;

@@ -287,7 +287,9 @@ TEST(Revisions, MergeBaseAndArgumentChecks)
     EXPECT_EQ(repo->merge_base("main", "").error().display_text(), "invalid revision: value is empty");
     source.git({ "checkout", "-q", "--orphan", "lonely" });
     source.commit_file("c", "1", "unrelated");
-    EXPECT_EQ(MUST(repo->merge_base("main", "lonely")), std::nullopt);
+    auto unrelated = repo->merge_base("main", "lonely");
+    ASSERT_TRUE(unrelated);
+    EXPECT_FALSE(unrelated->has_value());
     EXPECT_TRUE(repo->merge_base("main", "no-such").error().git_failure());
 }
 
@@ -307,4 +309,63 @@ TEST(StatusPipeline, SubmodulePointerChangesComeFromGit)
     outer.git({ "add", "sub" });
     EXPECT_EQ(status_text(MUST(repo->status())), "S Modified sub\n");
     EXPECT_EQ(status_text(foundation::RepoStatus { MUST(repo->staged_status()), {} }), "S Modified sub\n");
+}
+
+TEST(BranchEdits, CreateWithGitsTextsAndDelete)
+{
+    auto source = TestRepo::init();
+    std::string first = source.commit_file("a", "1", "one");
+    auto repo = open_repo(source.path());
+    MUST(repo->create_branch("topic", foundation::CommitId(first)));
+    EXPECT_EQ(source.rev_parse("topic"), first);
+    EXPECT_NE(source.git({ "reflog", "show", "topic" }).find("branch: Created from " + first), std::string::npos);
+
+    struct Case {
+        std::string name;
+        std::string target;
+        std::string text;
+    } const cases[] = {
+        { "topic", first, "git branch failed: fatal: a branch named 'topic' already exists" },
+        { "other", "nowhere", "git branch failed: fatal: not a valid object name: 'nowhere'" },
+        { "-x", first, "invalid branch name: values starting with '-' are not allowed" },
+        { "", first, "invalid branch name: value is empty" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = repo->create_branch(c.name, foundation::CommitId(c.target));
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().display_text(), c.text);
+    }
+    std::string tree = source.rev_parse("HEAD^{tree}");
+    auto not_commit = repo->create_branch("t", foundation::CommitId(tree));
+    ASSERT_FALSE(not_commit);
+    EXPECT_NE(not_commit.error().display_text().find("is a tree, not a commit"), std::string::npos);
+
+    MUST(repo->delete_branch("topic"));
+    EXPECT_FALSE(source.try_git({ "rev-parse", "--verify", "-q", "topic" }).ok());
+    EXPECT_TRUE(repo->delete_branch("topic").error().git_failure());
+}
+
+TEST(Push, ForcedPushWithLeaseToTheUpstream)
+{
+    auto remote = TestRepo::init(test_support::Bare::Yes);
+    auto source = TestRepo::init();
+    source.commit_file("a", "1", "one");
+    source.git({ "remote", "add", "origin", remote.path().string() });
+    source.git({ "push", "-q", "-u", "origin", "main" });
+    source.commit_file("a", "2", "two");
+    source.git({ "push", "-q" });
+    source.git({ "reset", "-q", "--hard", "HEAD~1" });
+    source.commit_file("a", "3", "rewritten");
+    auto repo = open_repo(source.path());
+    auto output = MUST(repo->push_force_with_output());
+    EXPECT_EQ(output.command, "git push --force-with-lease --force-if-includes origin HEAD:refs/heads/main");
+    EXPECT_EQ(remote.rev_parse("main"), source.head());
+
+    auto backend = std::dynamic_pointer_cast<git_backend::BackendRepo>(repo);
+    ASSERT_TRUE(backend);
+    EXPECT_EQ(backend->push_head("-o", "main", "", false).error().display_text(), "invalid remote name: values starting with '-' are not allowed");
+    auto plain = MUST(backend->push_head("origin", "copy", "", false));
+    EXPECT_EQ(plain.command, "git push origin HEAD:refs/heads/copy");
+    EXPECT_EQ(remote.rev_parse("copy"), source.head());
 }

@@ -130,20 +130,12 @@ Result<std::optional<ConflictSession>> BackendRepo::conflict_session(Path const&
 
 // --- Branches and checkout ---
 
-Result<void> BackendRepo::create_branch(std::string_view, CommitId const&)
-{
-    return NOT_YET_BUILT("create_branch");
-}
 
 Result<void> BackendRepo::rename_branch(std::string_view, std::string_view)
 {
     return NOT_YET_BUILT("rename_branch");
 }
 
-Result<void> BackendRepo::delete_branch(std::string_view)
-{
-    return NOT_YET_BUILT("delete_branch");
-}
 
 Result<void> BackendRepo::delete_branch_force(std::string_view)
 {
@@ -370,10 +362,6 @@ Result<void> BackendRepo::push()
     return NOT_YET_BUILT("push");
 }
 
-Result<void> BackendRepo::push_force()
-{
-    return NOT_YET_BUILT("push_force");
-}
 
 Result<void> BackendRepo::push_set_upstream(std::string_view, std::string_view)
 {
@@ -406,10 +394,6 @@ Result<CommandOutput> BackendRepo::push_with_output()
     return NOT_YET_BUILT("push_with_output");
 }
 
-Result<CommandOutput> BackendRepo::push_force_with_output()
-{
-    return NOT_YET_BUILT("push_force_with_output");
-}
 
 Result<CommandOutput> BackendRepo::push_set_upstream_with_output(std::string_view, std::string_view)
 {

@@ -1,6 +1,9 @@
 #include "git-backend/repo/backend_repo.h"
 
+#include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
+#include "git-backend/repo/git_command.h"
+#include "git-backend/util/run_wrappers.h"
 #include "git-backend/repo/head.h"
 #include "git-backend/repo/remotes.h"
 
@@ -35,8 +38,22 @@ Result<std::vector<Branch>> BackendRepo::list_branches_impl()
 {
     bool sections = TRY(branches::has_branch_sections(m_shared, m_branch_config_cache));
     if (sections) {
+        // One git run reports names, tips, upstreams and counts of every branch.
+        auto command = git_workdir_cmd(workdir(), commit_graph_disabled());
+        command.arg_list({ "for-each-ref", "--format=%(refname:short)\t%(objectname)\t%(upstream:short)\t%(upstream:track)", "refs/heads" });
+        auto through_git = [&]() -> Result<std::vector<Branch>> {
+            auto bytes = TRY(util::run_git_capture_bytes(std::move(command),
+                "git for-each-ref --format=%(refname:short)\\t%(objectname)\\t%(upstream:short)\\t%(upstream:track) refs/heads"));
+            return branches::parse_for_each_ref(foundation::process::output_text::bytes_to_text_preserving_utf8(bytes));
+        }();
+        if (through_git)
+            return through_git;
         RepoView fresh = TRY(reopen_repo());
-        return branches::branches_with_library(fresh, true);
+        auto fallback = branches::branches_with_library(fresh, true);
+        if (fallback)
+            return fallback;
+        return std::unexpected(Error::backend("list branches: git fallback failed (" + through_git.error().display_text() + "); "
+            + std::string(libgit::prefix) + "fallback failed (" + fallback.error().display_text() + ")"));
     }
     RepoView view = TRY(m_shared.view());
     std::filesystem::path common = git_repository_commondir(view);
@@ -104,9 +121,6 @@ Result<std::vector<Remote>> BackendRepo::list_remotes_cancellable(Token const& t
 
 }
 
-#include "git-backend/repo/git_command.h"
-#include "git-backend/util/run_wrappers.h"
-#include "foundation/process/child_process.h"
 
 namespace git_backend::repo {
 
