@@ -5,6 +5,7 @@
 // the sources of their merged text.
 
 #include "foundation/merge/plan/selection.h"
+#include "foundation/util/shared_string.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,9 +18,7 @@
 namespace foundation::merge {
 
 /// A shared immutable text; copies of a plan share it.
-using SharedText = std::shared_ptr<std::string const>;
-
-inline SharedText make_shared_text(std::string_view text) { return std::make_shared<std::string const>(text); }
+using SharedText = SharedString;
 
 /// One row of the alignment: at most one line of each side, with their comparisons.
 struct AlignedRow {
@@ -106,9 +105,9 @@ struct MergePlan {
     std::string_view line_ending = "\n";
 
     bool has_base() const { return base.has_value(); }
-    std::string_view base_text() const { return base ? std::string_view(**base) : std::string_view(); }
-    std::string_view local_text() const { return local ? std::string_view(*local) : std::string_view(); }
-    std::string_view remote_text() const { return remote ? std::string_view(*remote) : std::string_view(); }
+    std::string_view base_text() const { return base ? base->view() : std::string_view(); }
+    std::string_view local_text() const { return local.view(); }
+    std::string_view remote_text() const { return remote.view(); }
     /// The text at a side position (A, B, C) of this plan.
     std::string_view side_text(MergeSource side) const;
 
@@ -116,6 +115,7 @@ struct MergePlan {
     void refresh_unresolved_blocks();
     /// Recomputes every block's identity from its rows and class.
     void refresh_block_ids();
+    bool operator==(MergePlan const&) const = default;
 };
 
 /// The three line lists of a plan's sides A, B and C.

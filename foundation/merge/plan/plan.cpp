@@ -116,8 +116,8 @@ MergePlan build_merge_plan_shared(std::optional<SharedText> base, SharedText loc
 {
     MergePlan plan;
     plan.base = std::move(base);
-    plan.local = local ? std::move(local) : make_shared_text("");
-    plan.remote = remote ? std::move(remote) : make_shared_text("");
+    plan.local = std::move(local);
+    plan.remote = std::move(remote);
     bool const has_base = plan.has_base();
 
     SideLines side_lines = SideLines::of_plan(plan);
@@ -169,8 +169,8 @@ MergePlan build_merge_plan_with_alignments(std::optional<std::string_view> base,
 {
     std::optional<SharedText> shared_base;
     if (base)
-        shared_base = make_shared_text(*base);
-    return build_merge_plan_shared(std::move(shared_base), make_shared_text(local), make_shared_text(remote), algorithm,
+        shared_base = SharedText(*base);
+    return build_merge_plan_shared(std::move(shared_base), SharedText(local), SharedText(remote), algorithm,
         refine_alignment, alignments);
 }
 

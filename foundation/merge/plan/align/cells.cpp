@@ -5,8 +5,6 @@
 
 namespace foundation::merge::align {
 
-namespace {
-
 // Length of the White_Space character at `i`, or 0 when there is none.
 size_t whitespace_length(std::string_view text, size_t i)
 {
@@ -28,8 +26,6 @@ size_t whitespace_length(std::string_view text, size_t i)
     if (b0 == 0xE3 && byte(i + 1) == 0x80 && byte(i + 2) == 0x80)
         return 3;
     return 0;
-}
-
 }
 
 void append_without_whitespace(std::string& out, std::string_view line)

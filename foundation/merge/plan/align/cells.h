@@ -15,6 +15,9 @@ namespace foundation::merge::align {
 /// The line with every Unicode White_Space character removed.
 std::string normalized_without_whitespace(std::string_view line);
 
+/// Length of the White_Space character at byte `i` of the text, or 0 when there is none.
+size_t whitespace_length(std::string_view text, size_t i);
+
 /// Appends the line without its White_Space characters.
 void append_without_whitespace(std::string& out, std::string_view line);
 
