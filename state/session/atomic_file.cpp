@@ -52,14 +52,15 @@ foundation::Result<void> write_atomically(fs::path const& path, std::string_view
     }
     fs::path temp;
     int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < 65536 && fd < 0; ++attempt) {
         temp = (folder.empty() ? fs::path(".") : folder) / (".tmp" + random_suffix());
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return std::unexpected(foundation::Error::io_from_errno(errno));
     }
     if (fd < 0)
-        return std::unexpected(foundation::Error::io(foundation::IoErrorKind::AlreadyExists));
+        return std::unexpected(foundation::Error::backend("too many temporary files exist at path \""
+            + (folder.empty() ? fs::path(".") : folder).string() + "\""));
     auto fail = [&](int code) -> foundation::Result<void> {
         ::close(fd);
         ::unlink(temp.c_str());

@@ -68,6 +68,20 @@ std::optional<fs::path> shortcuts_file()
     return std::nullopt;
 }
 
+std::optional<fs::path> default_session_file_path()
+{
+    if (char const* value = set_value("QUILLMERE_SESSION_FILE"))
+        return fs::path(value);
+    // Set at all, even to the empty value, switches persistence off.
+    if (std::getenv("QUILLMERE_DISABLE_SESSION_PERSIST"))
+        return std::nullopt;
+    if (running_under_test_harness())
+        return std::nullopt;
+    if (auto dir = app_state_dir())
+        return *dir / "session.json";
+    return std::nullopt;
+}
+
 std::optional<fs::path> updates_dir()
 {
     if (running_under_test_harness())

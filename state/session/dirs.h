@@ -24,5 +24,7 @@ std::optional<std::filesystem::path> app_data_dir();
 std::optional<std::filesystem::path> shortcuts_file();
 /// The folder that receives downloaded updates.
 std::optional<std::filesystem::path> updates_dir();
+/// The session file, or absent when session persistence is off.
+std::optional<std::filesystem::path> default_session_file_path();
 
 }
