@@ -169,14 +169,32 @@ void histogram(Lines old_lines, Lines new_lines, uint32_t depth, std::vector<Lin
         for (auto line : w)
             output.push_back(LineEdit::insert(line));
     } else if (!o.empty() && !w.empty()) {
-        std::unordered_map<std::string_view, std::vector<uint32_t>> index;
-        index.reserve(o.size());
-        for (size_t i = 0; i < o.size(); ++i)
-            index[o[i]].push_back(static_cast<uint32_t>(i));
-        auto occ = [&](std::string_view line) -> size_t {
-            auto it = index.find(line);
-            return it == index.end() ? 0 : it->second.size();
+        // Occurrence index of O: per distinct line its first position and count, with
+        // the positions of equal lines chained in ascending order.
+        struct Occurrences {
+            uint32_t head = 0;
+            uint32_t count = 0;
         };
+        std::unordered_map<std::string_view, Occurrences> index;
+        index.reserve(o.size());
+        std::vector<uint32_t> next_same(o.size(), UINT32_MAX);
+        std::vector<uint32_t> occ_at(o.size(), 0);
+        for (size_t i = o.size(); i-- > 0;) {
+            auto [it, inserted] = index.try_emplace(o[i], Occurrences { static_cast<uint32_t>(i), 0 });
+            if (!inserted) {
+                next_same[i] = it->second.head;
+                it->second.head = static_cast<uint32_t>(i);
+            }
+            ++it->second.count;
+        }
+        // The first position of each line is met first, so each chain is walked once.
+        for (size_t i = 0; i < o.size(); ++i) {
+            if (occ_at[i] != 0)
+                continue;
+            uint32_t const count = index.find(o[i])->second.count;
+            for (uint32_t at = static_cast<uint32_t>(i); at != UINT32_MAX; at = next_same[at])
+                occ_at[at] = count;
+        }
 
         size_t lowest = 64;
         bool have_best = false;
@@ -184,23 +202,23 @@ void histogram(Lines old_lines, Lines new_lines, uint32_t depth, std::vector<Lin
         size_t j = 0;
         while (j < w.size()) {
             auto it = index.find(w[j]);
-            if (it == index.end() || it->second.size() > lowest) {
+            if (it == index.end() || it->second.count > lowest) {
                 ++j;
                 continue;
             }
             size_t next = j + 1;
-            size_t const occurrences = it->second.size();
-            for (uint32_t i : it->second) {
+            size_t const occurrences = it->second.count;
+            for (uint32_t i = it->second.head; i != UINT32_MAX; i = next_same[i]) {
                 size_t count = occurrences;
                 size_t a = i, b = j;
                 while (a > 0 && b > 0 && o[a - 1] == w[b - 1]) {
                     --a;
                     --b;
-                    count = std::min(count, occ(o[a]));
+                    count = std::min<size_t>(count, occ_at[a]);
                 }
                 size_t e = i + 1, f = j + 1;
                 while (e < o.size() && f < w.size() && o[e] == w[f]) {
-                    count = std::min(count, occ(o[e]));
+                    count = std::min<size_t>(count, occ_at[e]);
                     ++e;
                     ++f;
                 }

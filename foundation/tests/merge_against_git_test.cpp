@@ -129,6 +129,8 @@ TEST(MergeAgainstGit, TableOfCases)
         { "insertions at both ends", ten, "first\n" + ten, ten + "last\n" },
         { "crlf", "a\r\nb\r\nc\r\nd\r\ne\r\n", "a\r\nB\r\nc\r\nd\r\ne\r\n", "a\r\nb\r\nc\r\nd\r\nE\r\n" },
         { "crlf conflict", "a\r\nb\r\nc\r\n", "a\r\nB\r\nc\r\n", "a\r\nX\r\nc\r\n" },
+        { "mixed line endings", "a\r\nb\nc\r\nd\ne\r\n", "a\r\nB\nc\r\nd\ne\r\n", "a\r\nb\nc\r\nd\nE\r\n" },
+        { "lone carriage returns", "a\rb\nc\nd\ne\n", "a\rB\nc\nd\ne\n", "a\rb\nc\nd\nE\n" },
         { "missing final newline on ours", "a\nb\nc\nd\n", "A\nb\nc\nd", "a\nb\nc\nd\n" },
         { "missing final newline everywhere", "a\nb\nc\nd", "A\nb\nc\nd", "a\nb\nc\nD" },
         { "empty base", "", "x\n", "x\n" },

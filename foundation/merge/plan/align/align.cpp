@@ -3,6 +3,7 @@
 #include "foundation/merge/plan/align/trim.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,7 +12,39 @@ namespace foundation::merge::align {
 using file_diff::DiffAlgorithm;
 using file_diff::LineEditKind;
 
-std::vector<Hunk> diff_hunks(std::span<std::string_view const> old_lines, std::span<std::string_view const> new_lines,
+namespace {
+
+// Whitespace-free copies of lines in one buffer, with views into it.
+struct NormalizedLines {
+    std::string buffer;
+    std::vector<std::string_view> views;
+
+    explicit NormalizedLines(std::span<std::string_view const> lines)
+    {
+        size_t total = 0;
+        for (auto line : lines)
+            total += line.size();
+        buffer.reserve(total);
+        std::vector<size_t> ends;
+        ends.reserve(lines.size());
+        for (auto line : lines) {
+            append_without_whitespace(buffer, line);
+            ends.push_back(buffer.size());
+        }
+        views.reserve(lines.size());
+        size_t start = 0;
+        for (size_t end : ends) {
+            views.push_back(std::string_view(buffer).substr(start, end - start));
+            start = end;
+        }
+    }
+};
+
+using LineSpan = std::span<std::string_view const>;
+
+// The hunks of two sides whose whitespace-free forms the caller already made
+// (they must line up with the raw lines).
+std::vector<Hunk> hunks_of(LineSpan old_lines, LineSpan new_lines, LineSpan old_normalized, LineSpan new_normalized,
     DiffAlgorithm algorithm)
 {
     size_t p = file_diff::common_prefix(old_lines, new_lines);
@@ -19,35 +52,11 @@ std::vector<Hunk> diff_hunks(std::span<std::string_view const> old_lines, std::s
     std::vector<Hunk> hunks;
     if (p > 0)
         hunks.push_back({ p, 0, 0 });
-
-    size_t old_middle = old_lines.size() - p - s;
-    size_t new_middle = new_lines.size() - p - s;
+    size_t const old_middle = old_lines.size() - p - s;
+    size_t const new_middle = new_lines.size() - p - s;
     if (old_middle || new_middle) {
-        // One buffer per side holds the whitespace-free middles; views point into it.
-        auto normalized = [](std::span<std::string_view const> lines, std::string& buffer) {
-            size_t total = 0;
-            for (auto line : lines)
-                total += line.size();
-            buffer.reserve(total);
-            std::vector<size_t> ends;
-            ends.reserve(lines.size());
-            for (auto line : lines) {
-                append_without_whitespace(buffer, line);
-                ends.push_back(buffer.size());
-            }
-            std::vector<std::string_view> views;
-            views.reserve(lines.size());
-            size_t start = 0;
-            for (size_t end : ends) {
-                views.push_back(std::string_view(buffer).substr(start, end - start));
-                start = end;
-            }
-            return views;
-        };
-        std::string old_buffer, new_buffer;
-        auto old_views = normalized(old_lines.subspan(p, old_middle), old_buffer);
-        auto new_views = normalized(new_lines.subspan(p, new_middle), new_buffer);
-
+        auto old_views = old_normalized.subspan(p, old_middle);
+        auto new_views = new_normalized.subspan(p, new_middle);
         std::vector<file_diff::LineEdit> edits;
         if (algorithm == DiffAlgorithm::Histogram) {
             edits.reserve(std::max(old_views.size(), new_views.size()));
@@ -76,6 +85,39 @@ std::vector<Hunk> diff_hunks(std::span<std::string_view const> old_lines, std::s
     if (s > 0)
         hunks.push_back({ s, 0, 0 });
     return hunks;
+}
+
+std::vector<std::vector<Hunk>> hunks_per_window(LineSpan old_lines, LineSpan new_lines, LineSpan old_normalized,
+    LineSpan new_normalized, DiffAlgorithm algorithm, std::vector<Window> const& windows)
+{
+    std::vector<std::vector<Hunk>> result;
+    if (windows.empty()) {
+        result.push_back(hunks_of(old_lines, new_lines, old_normalized, new_normalized, algorithm));
+        return result;
+    }
+    for (auto const& window : windows) {
+        auto o = [&](LineSpan lines) { return lines.subspan(window.old_range.start, window.old_range.size()); };
+        auto n = [&](LineSpan lines) { return lines.subspan(window.new_range.start, window.new_range.size()); };
+        result.push_back(hunks_of(o(old_lines), n(new_lines), o(old_normalized), n(new_normalized), algorithm));
+    }
+    return result;
+}
+
+}
+
+std::vector<Hunk> diff_hunks(std::span<std::string_view const> old_lines, std::span<std::string_view const> new_lines,
+    DiffAlgorithm algorithm)
+{
+    size_t p = file_diff::common_prefix(old_lines, new_lines);
+    size_t s = file_diff::common_suffix(old_lines, new_lines, p);
+    // Only the middles get whitespace-free copies; the prefix and suffix are matched as they are.
+    NormalizedLines old_middle(old_lines.subspan(p, old_lines.size() - p - s));
+    NormalizedLines new_middle(new_lines.subspan(p, new_lines.size() - p - s));
+    std::vector<std::string_view> old_normalized(old_lines.begin(), old_lines.end());
+    std::vector<std::string_view> new_normalized(new_lines.begin(), new_lines.end());
+    std::copy(old_middle.views.begin(), old_middle.views.end(), old_normalized.begin() + static_cast<ptrdiff_t>(p));
+    std::copy(new_middle.views.begin(), new_middle.views.end(), new_normalized.begin() + static_cast<ptrdiff_t>(p));
+    return hunks_of(old_lines, new_lines, old_normalized, new_normalized, algorithm);
 }
 
 std::vector<std::vector<Hunk>> diff_each_window(std::span<std::string_view const> old_lines,
@@ -154,7 +196,9 @@ std::vector<std::pair<size_t, size_t>> exact_base_matches(std::vector<AlignedRow
         else if (side == MergeSource::C && row.c && row.equal_ac)
             matches.push_back({ *row.a, *row.c });
     }
-    std::sort(matches.begin(), matches.end());
+    // Rows keep every side ascending, so the pairs usually come sorted already.
+    if (!std::is_sorted(matches.begin(), matches.end()))
+        std::sort(matches.begin(), matches.end());
     matches.erase(std::unique(matches.begin(), matches.end()), matches.end());
     return matches;
 }
@@ -228,12 +272,38 @@ struct RowChain {
     }
 };
 
-std::vector<Hunk> joined_hunks(MergeSource x, MergeSource y, Lines const& lines, bool has_base, DiffAlgorithm algorithm,
-    std::span<ManualAlignment const> alignments)
+// Each side's whitespace-free lines, made once per alignment and shared by its pairwise diffs.
+class NormalizedSides {
+public:
+    explicit NormalizedSides(Lines const& lines)
+        : m_lines(lines)
+    {
+    }
+    LineSpan of(MergeSource side)
+    {
+        auto& slot = m_sides[static_cast<size_t>(side)];
+        if (!slot)
+            slot.emplace(m_lines.of(side));
+        return slot->views;
+    }
+
+private:
+    Lines const& m_lines;
+    std::array<std::optional<NormalizedLines>, 3> m_sides;
+};
+
+std::vector<std::vector<Hunk>> pairwise_hunks(MergeSource x, MergeSource y, Lines const& lines, NormalizedSides& normalized,
+    bool has_base, DiffAlgorithm algorithm, std::span<ManualAlignment const> alignments)
 {
     auto windows = windows_of(x, y, lines, has_base, alignments);
+    return hunks_per_window(lines.of(x), lines.of(y), normalized.of(x), normalized.of(y), algorithm, windows);
+}
+
+std::vector<Hunk> joined_hunks(MergeSource x, MergeSource y, Lines const& lines, NormalizedSides& normalized, bool has_base,
+    DiffAlgorithm algorithm, std::span<ManualAlignment const> alignments)
+{
     std::vector<Hunk> joined;
-    for (auto& list : diff_each_window(lines.of(x), lines.of(y), algorithm, windows))
+    for (auto& list : pairwise_hunks(x, y, lines, normalized, has_base, algorithm, alignments))
         joined.insert(joined.end(), list.begin(), list.end());
     return joined;
 }
@@ -292,12 +362,12 @@ void pull_forward(RowChain& chain, MergeSource side, size_t target, size_t sourc
 }
 
 std::optional<std::vector<AlignedRow>> refine_rows(std::vector<AlignedRow> const& first_rows, Lines const& lines,
-    DiffAlgorithm algorithm, std::span<ManualAlignment const> alignments, BoundaryLists const& boundaries)
+    NormalizedSides& normalized, DiffAlgorithm algorithm, std::span<ManualAlignment const> alignments, BoundaryLists const& boundaries)
 {
     RowChain chain;
     for (auto const& row : first_rows)
         chain.append(row);
-    auto hunks = joined_hunks(MergeSource::B, MergeSource::C, lines, true, algorithm, alignments);
+    auto hunks = joined_hunks(MergeSource::B, MergeSource::C, lines, normalized, true, algorithm, alignments);
     size_t cursor_b = chain.head, cursor_c = chain.head;
     size_t b = 0, c = 0;
     std::vector<size_t> touched;
@@ -396,10 +466,11 @@ bool refined_rows_acceptable(std::vector<AlignedRow> const& first, std::vector<A
 std::vector<AlignedRow> align(Lines const& lines, bool has_base, DiffAlgorithm algorithm, bool refine,
     std::span<ManualAlignment const> alignments)
 {
+    NormalizedSides normalized(lines);
     RowChain chain;
     {
         size_t a = 0, b = 0;
-        for (auto const& hunk : joined_hunks(MergeSource::A, MergeSource::B, lines, has_base, algorithm, alignments)) {
+        for (auto const& hunk : joined_hunks(MergeSource::A, MergeSource::B, lines, normalized, has_base, algorithm, alignments)) {
             size_t m = std::min(hunk.old_only, hunk.new_only);
             for (size_t k = 0; k < hunk.equal + m; ++k)
                 chain.append(row_with(a++, b++, std::nullopt));
@@ -414,8 +485,7 @@ std::vector<AlignedRow> align(Lines const& lines, bool has_base, DiffAlgorithm a
         return chain.rows();
     }
 
-    auto c_windows = windows_of(MergeSource::A, MergeSource::C, lines, has_base, alignments);
-    auto per_window = diff_each_window(lines.a, lines.c, algorithm, c_windows);
+    auto per_window = pairwise_hunks(MergeSource::A, MergeSource::C, lines, normalized, has_base, algorithm, alignments);
     size_t cursor = chain.head;
     size_t a = 0, c = 0;
     for (size_t w = 0; w < per_window.size(); ++w) {
@@ -458,7 +528,7 @@ std::vector<AlignedRow> align(Lines const& lines, bool has_base, DiffAlgorithm a
     auto first_rows = compact(chain.rows(), lines, boundaries);
     if (!refine)
         return first_rows;
-    auto refined = refine_rows(first_rows, lines, algorithm, alignments, boundaries);
+    auto refined = refine_rows(first_rows, lines, normalized, algorithm, alignments, boundaries);
     if (refined && refined_rows_acceptable(first_rows, *refined, lines, alignments))
         return std::move(*refined);
     return first_rows;
