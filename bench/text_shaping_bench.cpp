@@ -34,10 +34,7 @@ TextEngine& engine()
 {
     static TextEngine* e = [] {
         auto* engine = new TextEngine();
-        std::vector<std::span<std::byte const>> fonts;
-        for (auto const& file : bundled_font_files())
-            fonts.push_back(file.bytes);
-        (void)engine->add_fonts(fonts);
+        (void)add_bundled_fonts(*engine);
         return engine;
     }();
     return *e;

@@ -14,15 +14,20 @@ LayoutId Text::request_layout(Window& window, App&)
     return window.layout_engine().request_measured_layout(LayoutStyle {}, this);
 }
 
+std::optional<float> text_wrap_width(std::optional<float> known_width, AvailableSpace available_width)
+{
+    if (known_width)
+        return *known_width;
+    if (available_width.is_definite())
+        return available_width.value;
+    if (available_width.kind == AvailableSpace::Kind::MinContent)
+        return 0.f;
+    return std::nullopt;
+}
+
 Size Text::measure(std::optional<float> known_width, std::optional<float>, AvailableSpace available_width, AvailableSpace)
 {
-    std::optional<float> wrap;
-    if (known_width)
-        wrap = *known_width;
-    else if (available_width.is_definite())
-        wrap = available_width.value;
-    else if (available_width.kind == AvailableSpace::Kind::MinContent)
-        wrap = 0.f;
+    std::optional<float> const wrap = text_wrap_width(known_width, available_width);
     if (m_layout && m_layout_width == wrap)
         return m_layout->size();
     m_layout = m_system->layout_text(m_text, m_style, wrap);

@@ -8,6 +8,9 @@
 
 namespace toolkit {
 
+/// The width text wraps at for a layout measurement (none: unbounded).
+std::optional<float> text_wrap_width(std::optional<float> known_width, AvailableSpace available_width);
+
 /// A run of text in the inherited text style; wraps to its box's width.
 class Text final : public Element, private LayoutMeasure {
 public:

@@ -15,11 +15,7 @@ inline TextEngine& shared_text_engine()
 {
     static TextEngine* system = [] {
         auto* s = new TextEngine();
-        std::vector<std::span<std::byte const>> fonts;
-        for (auto const& file : bundled_font_files())
-            fonts.push_back(file.bytes);
-        auto result = s->add_fonts(fonts);
-        EXPECT_TRUE(result.has_value());
+        EXPECT_TRUE(add_bundled_fonts(*s).has_value());
         return s;
     }();
     return *system;

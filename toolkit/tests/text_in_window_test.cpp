@@ -148,3 +148,55 @@ TEST(ImageFit, FitsTable)
 
 }
 }
+
+#include "toolkit/text/styled_text.h"
+
+namespace toolkit {
+namespace {
+
+TEST_F(TextWindow, HighlightsColourUnderlineAndBackTheirRanges)
+{
+    auto tw = open([](Window&, Context<FnView>&) {
+        auto keyword = TextHighlight::range(0, 6);
+        keyword.color = Rgba::rgb(0xcc0000);
+        keyword.font_weight = 700;
+        auto changed = TextHighlight::range(7, 12);
+        changed.background = Rgba::rgb(0xaaffaa);
+        changed.underline = TextUnderlineStyle { 1, std::nullopt, false };
+        return into_any(div().text_color(Rgba::rgb(0x111111)).child(styled_text("return value;", { keyword, changed })));
+    });
+    tw.draw();
+    auto const& scene = tw.window().scene();
+    auto const& sprites = scene.monochrome_sprites();
+    ASSERT_EQ(sprites.size(), 12u);
+    EXPECT_EQ(sprites[0].color, Rgba::rgb(0xcc0000));
+    EXPECT_EQ(sprites[6].color, Rgba::rgb(0x111111));
+    // The background and the underline are quads.
+    size_t backgrounds = 0;
+    for (auto const& quad : scene.quads())
+        backgrounds += quad.background.color == Rgba::rgb(0xaaffaa);
+    EXPECT_EQ(backgrounds, 1u);
+    EXPECT_GE(scene.quads().size(), 2u);
+}
+
+TEST(TextHighlights, RunsCoverTheTextWithTheBaseStyleBetweenHighlights)
+{
+    TextStyle base;
+    base.font_family = "Lilex";
+    auto a = TextHighlight::range(2, 4);
+    a.font_weight = 700;
+    auto overlapping = TextHighlight::range(3, 6);
+    overlapping.color = Rgba::rgb(0xff0000);
+    auto beyond = TextHighlight::range(8, 20);
+    auto const runs = runs_for_highlights(base, 10, { a, overlapping, beyond });
+    std::vector<size_t> lens;
+    for (auto const& run : runs)
+        lens.push_back(run.len);
+    EXPECT_EQ(lens, (std::vector<size_t> { 2, 2, 2, 2, 2 }));
+    EXPECT_EQ(runs[1].font.weight, FontWeight::bold());
+    EXPECT_EQ(runs[2].color, text_color(Rgba::rgb(0xff0000)));
+    EXPECT_EQ(runs[0].font.weight, FontWeight::normal());
+}
+
+}
+}
