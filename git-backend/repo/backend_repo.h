@@ -64,6 +64,10 @@ public:
     Result<CommandOutput> push_head(std::string_view remote, std::string_view branch, std::string_view extra, bool with_output);
     /// A forced push with lease of the current branch to its upstream (or as git decides).
     Result<CommandOutput> push_force_impl(bool with_output);
+    /// Applies a unified patch text to the index or the work tree through a private temporary file.
+    Result<CommandOutput> apply_unified_patch(std::string_view patch_text, bool reverse, bool to_index);
+    /// `git worktree remove`, forced or not.
+    Result<CommandOutput> remove_worktree(Path const& path, bool force);
     /// The full id of the commit a (checked) revision names, as git resolves it.
     Result<CommitId> resolve_commit(std::string_view revision);
     bool index_has_conflicts() const;

@@ -282,7 +282,9 @@ TEST(Revisions, MergeBaseAndArgumentChecks)
     source.checkout("side");
     source.commit_file("b", "1", "side");
     auto repo = open_repo(source.path());
-    EXPECT_EQ(MUST(repo->merge_base("main", "side"))->as_str(), base);
+    auto found = repo->merge_base("main", "side");
+    ASSERT_TRUE(found && found->has_value());
+    EXPECT_EQ((*found)->as_str(), base);
     EXPECT_EQ(repo->merge_base("-x", "side").error().display_text(), "invalid revision: values starting with '-' are not allowed");
     EXPECT_EQ(repo->merge_base("main", "").error().display_text(), "invalid revision: value is empty");
     source.git({ "checkout", "-q", "--orphan", "lonely" });
@@ -368,4 +370,56 @@ TEST(Push, ForcedPushWithLeaseToTheUpstream)
     auto plain = MUST(backend->push_head("origin", "copy", "", false));
     EXPECT_EQ(plain.command, "git push origin HEAD:refs/heads/copy");
     EXPECT_EQ(remote.rev_parse("copy"), source.head());
+}
+
+TEST(Worktrees, ListAddAndRemove)
+{
+    auto source = TestRepo::init();
+    source.commit_file("a", "1", "one");
+    auto repo = open_repo(source.path());
+    auto list = MUST(repo->list_worktrees());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].path, repo->spec().workdir);
+    EXPECT_EQ(list[0].branch, "main");
+
+    test_support::TempDir elsewhere;
+    auto linked = elsewhere / "-linked tree";
+    MUST(repo->add_worktree_with_output(linked, std::string_view("HEAD")));
+    list = MUST(repo->list_worktrees());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].path, std::filesystem::canonical(linked));
+    EXPECT_TRUE(list[1].detached);
+    EXPECT_FALSE(list[1].branch);
+    EXPECT_EQ(list[1].head->as_str(), source.head());
+
+    auto through_linked = open_repo(linked);
+    EXPECT_EQ(MUST(through_linked->list_worktrees()).size(), 2u);
+    MUST(repo->remove_worktree_with_output(linked));
+    EXPECT_EQ(MUST(repo->list_worktrees()).size(), 1u);
+}
+
+TEST(Patches, ExportAndApplyAgainWithoutTemporaryLeftovers)
+{
+    auto source = TestRepo::init();
+    source.commit_file("a.txt", "one\n", "first");
+    std::string second = source.commit_file("a.txt", "one\ntwo\n", "second");
+    auto repo = open_repo(source.path());
+    test_support::TempDir out;
+    auto output = MUST(repo->export_patch_with_output(foundation::CommitId(second), out / "c.patch"));
+    EXPECT_EQ(output.command, "Export patch " + second);
+    EXPECT_TRUE(source.read(out / "c.patch").starts_with("From " + second));
+
+    MUST(repo->export_range_patch_with_output(foundation::CommitId(source.rev_parse("HEAD~1")), foundation::CommitId(second), out / "r.patch"));
+    source.git({ "reset", "-q", "--hard", "HEAD~1" });
+    MUST(repo->apply_patch_with_output(out / "r.patch"));
+    EXPECT_EQ(source.read("a.txt"), "one\ntwo\n");
+
+    std::string hunk = "diff --git a/a.txt b/a.txt\n--- a/a.txt\n+++ b/a.txt\n@@ -1,2 +1,3 @@\n one\n two\n+three\n";
+    MUST(repo->apply_unified_patch_to_worktree_with_output(hunk, false));
+    MUST(repo->apply_unified_patch_to_index_with_output(hunk, false));
+    EXPECT_EQ(source.git({ "diff", "--cached", "--stat" }).empty(), false);
+    auto reversed = MUST(repo->apply_unified_patch_to_index_with_output(hunk, true));
+    EXPECT_TRUE(reversed.command.starts_with("git apply --cached --reverse "));
+    auto temp_file = std::filesystem::path(reversed.command.substr(std::string("git apply --cached --reverse ").size()));
+    EXPECT_FALSE(std::filesystem::exists(temp_file));
 }

@@ -547,30 +547,10 @@ Result<MergetoolResult> BackendRepo::launch_mergetool(Path const&)
 
 // --- Patches ---
 
-Result<CommandOutput> BackendRepo::export_patch_with_output(CommitId const&, Path const&)
-{
-    return NOT_YET_BUILT("export_patch_with_output");
-}
 
-Result<CommandOutput> BackendRepo::export_range_patch_with_output(CommitId const&, std::optional<CommitId> const&, Path const&)
-{
-    return NOT_YET_BUILT("export_range_patch_with_output");
-}
 
-Result<CommandOutput> BackendRepo::apply_patch_with_output(Path const&)
-{
-    return NOT_YET_BUILT("apply_patch_with_output");
-}
 
-Result<CommandOutput> BackendRepo::apply_unified_patch_to_index_with_output(std::string_view, bool)
-{
-    return NOT_YET_BUILT("apply_unified_patch_to_index_with_output");
-}
 
-Result<CommandOutput> BackendRepo::apply_unified_patch_to_worktree_with_output(std::string_view, bool)
-{
-    return NOT_YET_BUILT("apply_unified_patch_to_worktree_with_output");
-}
 
 
 
@@ -578,25 +558,9 @@ Result<CommandOutput> BackendRepo::apply_unified_patch_to_worktree_with_output(s
 
 
 
-Result<std::vector<Worktree>> BackendRepo::list_worktrees()
-{
-    return NOT_YET_BUILT("list_worktrees");
-}
 
-Result<CommandOutput> BackendRepo::add_worktree_with_output(Path const&, std::optional<std::string_view>)
-{
-    return NOT_YET_BUILT("add_worktree_with_output");
-}
 
-Result<CommandOutput> BackendRepo::remove_worktree_with_output(Path const&)
-{
-    return NOT_YET_BUILT("remove_worktree_with_output");
-}
 
-Result<CommandOutput> BackendRepo::force_remove_worktree_with_output(Path const&)
-{
-    return NOT_YET_BUILT("force_remove_worktree_with_output");
-}
 
 
 // --- Submodules ---
