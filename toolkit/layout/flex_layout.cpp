@@ -211,9 +211,13 @@ Size LayoutEngine::compute_flex(LayoutId id, Known known, Known parent_size, Ava
 {
     // Copy what we need: recursive calls must not hold references into m_nodes
     // or m_items across a call that may grow m_items.
-    LayoutStyle s = m_nodes[id].style;
-    if (content_only)
-        s.size = {};
+    // Nodes are not added during a computation, so the reference is stable.
+    std::optional<LayoutStyle> content_style;
+    if (content_only) {
+        content_style = m_nodes[id].style;
+        content_style->size = {};
+    }
+    LayoutStyle const& s = content_only ? *content_style : m_nodes[id].style;
     uint32_t const first_child = m_nodes[id].first_child;
     uint32_t const child_count = m_nodes[id].child_count;
     bool const row = s.flex_direction == FlexDirection::Row || s.flex_direction == FlexDirection::RowReverse;
@@ -225,6 +229,14 @@ Size LayoutEngine::compute_flex(LayoutId id, Known known, Known parent_size, Ava
     float const min_w = n.min_w, max_w = n.max_w, min_h = n.min_h, max_h = n.max_h;
     auto const inner_w = n.inner_w, inner_h = n.inner_h;
     AvailableSpace const avail_w = n.avail_w, avail_h = n.avail_h;
+
+    if (child_count == 0) {
+        // An empty box: its own size, or its padding and border.
+        Size result { n.width.value_or(clamp_size(n.box.pb_h(), min_w, max_w)), n.height.value_or(clamp_size(n.box.pb_v(), min_h, max_h)) };
+        if (mode == Mode::PerformLayout)
+            m_nodes[id].content = result;
+        return result;
+    }
 
     auto inner_main = row ? inner_w : inner_h;
     auto inner_cross = row ? inner_h : inner_w;
@@ -293,6 +305,9 @@ Size LayoutEngine::compute_flex(LayoutId id, Known known, Known parent_size, Ava
             it.flex_basis = *basis;
         } else if (it.size_main) {
             it.flex_basis = *it.size_main;
+            // The automatic minimum never exceeds the specified size, which is
+            // the basis here: it cannot change the hypothetical size.
+            it.basis_from_size = true;
         } else {
             it.basis_from_content = true;
             std::optional<float> cross = it.size_cross;
@@ -334,7 +349,7 @@ Size LayoutEngine::compute_flex(LayoutId id, Known known, Known parent_size, Ava
     };
 
     for (size_t i = begin; i < end; ++i) {
-        if (!m_items[i].basis_from_content && m_items[i].min_main_auto)
+        if (!m_items[i].basis_from_content && !m_items[i].basis_from_size && m_items[i].min_main_auto)
             auto_min(i);
         Item& it = m_items[i];
         it.hypothetical_main = std::max(clamp_size(it.flex_basis, it.min_main, it.max_main), it.pb_main);
@@ -471,11 +486,16 @@ Size LayoutEngine::compute_flex(LayoutId id, Known known, Known parent_size, Ava
     }
 
     // 5. Hypothetical cross sizes, then line cross sizes.
+    // A single line in a container of known cross size stretches its items
+    // to that size: their content's cross size does not matter then.
+    bool const single_definite_line = !wrap && inner_cross.has_value();
     for (size_t i = begin; i < end; ++i) {
         Item it = m_items[i];
         float cross;
         if (it.size_cross) {
             cross = *it.size_cross;
+        } else if (single_definite_line && it.align == AlignItems::Stretch && !it.auto_cross_start && !it.auto_cross_end) {
+            cross = *inner_cross - it.margin_cross();
         } else {
             AvailableSpace ac = inner_cross ? AvailableSpace::definite(std::max(0.f, *inner_cross - it.margin_cross()))
                                             : shrink_by(avail_cross, it.margin_cross());

@@ -107,6 +107,7 @@ private:
         float pb_main = 0, pb_cross = 0;
         bool min_main_auto = false;
         bool basis_from_content = false;
+        bool basis_from_size = false;
         float flex_basis = 0;
         float hypothetical_main = 0;
         float target_main = 0;

@@ -1,0 +1,58 @@
+#pragma once
+
+// The desktop backend: SDL2 windows with one shared OpenGL 3.3 core context
+// drawn by the GL renderer, SDL input turned into toolkit events, the event
+// loop that also runs the foreground executor and timers, and the desktop
+// services SDL offers (displays, clipboard text, opening URLs). Client-side
+// decorations answer SDL's hit test from the window's last frame.
+
+#include "toolkit/app/clock.h"
+#include "toolkit/scene/atlas_registry.h"
+#include "toolkit/window/platform.h"
+
+#include <memory>
+#include <string>
+
+namespace toolkit {
+
+class GlRenderer;
+
+class SdlPlatform final : public Platform {
+public:
+    SdlPlatform();
+    ~SdlPlatform() override;
+
+    /// Whether SDL started (false without a display); see `error()`.
+    bool is_ready() const { return m_ready; }
+    std::string const& error() const { return m_error; }
+
+    Clock const& clock() const override { return m_clock; }
+    bool deterministic() const override { return false; }
+    std::unique_ptr<PlatformWindow> open_window(WindowOptions const& options, PlatformWindowCallbacks& callbacks) override;
+    void run(App& app) override;
+    void quit() override { m_quit = true; }
+    void wake() override;
+    std::vector<DisplayInfo> displays() const override;
+    std::optional<DisplayInfo> primary_display() const override;
+    void open_url(std::string const& url) override;
+    void write_clipboard_text(std::string const& text) override;
+    std::optional<std::string> read_clipboard_text() override;
+    AtlasRegistry& atlases() override { return m_atlases; }
+
+    // Used by the windows.
+    void* gl_context() const { return m_gl_context; }
+    GlRenderer* renderer() { return m_renderer.get(); }
+    bool ensure_gl(void* sdl_window);
+
+private:
+    SystemClock m_clock;
+    AtlasRegistry m_atlases;
+    bool m_ready = false;
+    bool m_quit = false;
+    std::string m_error;
+    void* m_gl_context = nullptr;
+    std::unique_ptr<GlRenderer> m_renderer;
+    uint32_t m_wake_event = 0;
+};
+
+}
