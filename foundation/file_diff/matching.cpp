@@ -147,7 +147,60 @@ void append_equal(Lines o, Lines w, size_t count, std::vector<LineEdit>& output)
 
 }
 
-void histogram(Lines old_lines, Lines new_lines, uint32_t depth, std::vector<LineEdit>& output)
+namespace {
+
+using Hashes = std::span<uint64_t const>;
+
+// Open-addressed occurrence index of one recursion level: per distinct line its
+// first position and count, probed by the line hashes made once per call tree.
+class OccurrenceIndex {
+public:
+    OccurrenceIndex(Lines lines, Hashes hashes)
+        : m_lines(lines)
+        , m_hashes(hashes)
+    {
+        size_t capacity = 16;
+        while (capacity < lines.size() * 2)
+            capacity <<= 1;
+        m_slots.assign(capacity, Slot {});
+        m_mask = capacity - 1;
+    }
+
+    struct Slot {
+        uint32_t head = UINT32_MAX;
+        uint32_t count = 0;
+    };
+
+    Slot* find(std::string_view line, uint64_t hash)
+    {
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            Slot& slot = m_slots[at];
+            if (slot.head == UINT32_MAX)
+                return nullptr;
+            if (m_hashes[slot.head] == hash && m_lines[slot.head] == line)
+                return &slot;
+        }
+    }
+    // The slot of line i, created empty when the line is new.
+    Slot& slot_of(size_t i)
+    {
+        uint64_t hash = m_hashes[i];
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            Slot& slot = m_slots[at];
+            if (slot.head == UINT32_MAX || (m_hashes[slot.head] == hash && m_lines[slot.head] == m_lines[i]))
+                return slot;
+        }
+    }
+
+private:
+    Lines m_lines;
+    Hashes m_hashes;
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
+void histogram_with_hashes(Lines old_lines, Lines new_lines, Hashes old_hashes, Hashes new_hashes, uint32_t depth,
+    std::vector<LineEdit>& output)
 {
     if (depth > 31) {
         auto edits = myers_edits(old_lines, new_lines);
@@ -169,56 +222,45 @@ void histogram(Lines old_lines, Lines new_lines, uint32_t depth, std::vector<Lin
         for (auto line : w)
             output.push_back(LineEdit::insert(line));
     } else if (!o.empty() && !w.empty()) {
-        // Occurrence index of O: per distinct line its first position and count, with
-        // the positions of equal lines chained in ascending order.
-        struct Occurrences {
-            uint32_t head = 0;
-            uint32_t count = 0;
-        };
-        std::unordered_map<std::string_view, Occurrences> index;
-        index.reserve(o.size());
+        Hashes const ho = old_hashes.subspan(p, o.size());
+        Hashes const hw = new_hashes.subspan(p, w.size());
+        // Occurrence index of O, with the positions of equal lines chained in ascending order.
+        OccurrenceIndex index(o, ho);
         std::vector<uint32_t> next_same(o.size(), UINT32_MAX);
-        std::vector<uint32_t> occ_at(o.size(), 0);
+        std::vector<OccurrenceIndex::Slot*> slot_at(o.size());
         for (size_t i = o.size(); i-- > 0;) {
-            auto [it, inserted] = index.try_emplace(o[i], Occurrences { static_cast<uint32_t>(i), 0 });
-            if (!inserted) {
-                next_same[i] = it->second.head;
-                it->second.head = static_cast<uint32_t>(i);
-            }
-            ++it->second.count;
+            auto& slot = index.slot_of(i);
+            if (slot.head != UINT32_MAX)
+                next_same[i] = slot.head;
+            slot.head = static_cast<uint32_t>(i);
+            ++slot.count;
+            slot_at[i] = &slot;
         }
-        // The first position of each line is met first, so each chain is walked once.
-        for (size_t i = 0; i < o.size(); ++i) {
-            if (occ_at[i] != 0)
-                continue;
-            uint32_t const count = index.find(o[i])->second.count;
-            for (uint32_t at = static_cast<uint32_t>(i); at != UINT32_MAX; at = next_same[at])
-                occ_at[at] = count;
-        }
+        auto occ_at = [&](size_t i) -> size_t { return slot_at[i]->count; };
 
         size_t lowest = 64;
         bool have_best = false;
         size_t best_a = 0, best_b = 0, best_e = 0, best_f = 0;
         size_t j = 0;
         while (j < w.size()) {
-            auto it = index.find(w[j]);
-            if (it == index.end() || it->second.count > lowest) {
+            auto* found = index.find(w[j], hw[j]);
+            if (!found || found->count > lowest) {
                 ++j;
                 continue;
             }
             size_t next = j + 1;
-            size_t const occurrences = it->second.count;
-            for (uint32_t i = it->second.head; i != UINT32_MAX; i = next_same[i]) {
+            size_t const occurrences = found->count;
+            for (uint32_t i = found->head; i != UINT32_MAX; i = next_same[i]) {
                 size_t count = occurrences;
                 size_t a = i, b = j;
                 while (a > 0 && b > 0 && o[a - 1] == w[b - 1]) {
                     --a;
                     --b;
-                    count = std::min<size_t>(count, occ_at[a]);
+                    count = std::min<size_t>(count, occ_at(a));
                 }
                 size_t e = i + 1, f = j + 1;
                 while (e < o.size() && f < w.size() && o[e] == w[f]) {
-                    count = std::min<size_t>(count, occ_at[e]);
+                    count = std::min<size_t>(count, occ_at(e));
                     ++e;
                     ++f;
                 }
@@ -236,9 +278,11 @@ void histogram(Lines old_lines, Lines new_lines, uint32_t depth, std::vector<Lin
         }
 
         if (have_best) {
-            histogram(o.subspan(0, best_a), w.subspan(0, best_b), depth + 1, output);
+            histogram_with_hashes(o.subspan(0, best_a), w.subspan(0, best_b), ho.subspan(0, best_a), hw.subspan(0, best_b),
+                depth + 1, output);
             append_equal(o.subspan(best_a), w.subspan(best_b), best_e - best_a, output);
-            histogram(o.subspan(best_e), w.subspan(best_f), depth + 1, output);
+            histogram_with_hashes(o.subspan(best_e), w.subspan(best_f), ho.subspan(best_e), hw.subspan(best_f), depth + 1,
+                output);
         } else if (n == m && o.size() + w.size() > 2047) {
             for (size_t i = 0; i < o.size(); ++i) {
                 if (o[i] == w[i]) {
@@ -254,6 +298,24 @@ void histogram(Lines old_lines, Lines new_lines, uint32_t depth, std::vector<Lin
         }
     }
     append_equal(old_lines.subspan(n - s), new_lines.subspan(m - s), s, output);
+}
+
+std::vector<uint64_t> hashes_of(Lines lines)
+{
+    std::vector<uint64_t> hashes;
+    hashes.reserve(lines.size());
+    for (auto line : lines)
+        hashes.push_back(std::hash<std::string_view> {}(line));
+    return hashes;
+}
+
+}
+
+void histogram(Lines old_lines, Lines new_lines, uint32_t depth, std::vector<LineEdit>& output)
+{
+    auto old_hashes = hashes_of(old_lines);
+    auto new_hashes = hashes_of(new_lines);
+    histogram_with_hashes(old_lines, new_lines, old_hashes, new_hashes, depth, output);
 }
 
 std::optional<DiffAlgorithm> parse_diff_algorithm(bool lenient, std::string_view name)

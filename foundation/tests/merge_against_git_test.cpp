@@ -134,6 +134,7 @@ TEST(MergeAgainstGit, TableOfCases)
         { "missing final newline on ours", "a\nb\nc\nd\n", "A\nb\nc\nd", "a\nb\nc\nd\n" },
         { "missing final newline everywhere", "a\nb\nc\nd", "A\nb\nc\nd", "a\nb\nc\nD" },
         { "empty base", "", "x\n", "x\n" },
+        { "conflict on a last line without newline", "a\nb\nc", "a\nb\nC1", "a\nb\nC2" },
         { "empty ours and theirs", ten, "", "" },
         { "very long lines", std::string(100000, 'a') + "\nmid\nsep\n" + std::string(50000, 'b') + "\n",
             std::string(100000, 'a') + "\nours\nsep\n" + std::string(50000, 'b') + "\n",
@@ -258,6 +259,11 @@ TEST(MergeAgainstGit, RowByRowDecisionsWhereGitConflictsOnWholeHunks)
     EXPECT_EQ(adjacent.conflict_count, 0u);
     EXPECT_EQ(adjacent.text, "a\nB\nC\nd\n");
     EXPECT_GT(git_merge_file("a\nb\nc\nd\n", "a\nB\nc\nd\n", "a\nb\nC\nd\n").conflicts, 0);
+
+    // Lines added on both sides are paired row by row; what one side adds beyond
+    // the other is a clean addition after the conflict.
+    auto added = our_merge("", "x\ny\n", "z\n");
+    EXPECT_EQ(added.text, "<<<<<<< ours\nx\n=======\nz\n>>>>>>> theirs\ny\n");
 
     auto spanning = our_merge("a\nb\nc\nd\n", "a\nB\nC\nD\n", "a\nb\nX\nd\n");
     EXPECT_EQ(spanning.conflict_count, 1u);

@@ -416,7 +416,7 @@ std::optional<std::vector<AlignedRow>> refine_rows(std::vector<AlignedRow> const
         }
         c += hunk.new_only;
     }
-    chain.refresh_all(lines);
+    // Compaction refreshes every row before it reads a flag.
     return compact(chain.rows(), lines, boundaries);
 }
 
@@ -514,7 +514,7 @@ std::vector<AlignedRow> align(Lines const& lines, bool has_base, DiffAlgorithm a
             a += hunk.old_only;
         }
     }
-    chain.refresh_all(lines);
+    // No flag is read before compaction, which refreshes every row first.
 
     BoundaryLists boundaries;
     for (auto const& alignment : alignments) {
