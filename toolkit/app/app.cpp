@@ -24,6 +24,10 @@ App::App(Platform& platform)
 
 App::~App()
 {
+    // Nothing runs during teardown: effects that dropping handles queues are
+    // discarded instead of flushed into half-destroyed state.
+    m_flushing = true;
+    ++m_update_depth;
     // Views may hold windows' resources; close windows before entities go.
     m_background.reset();
     m_windows.clear();

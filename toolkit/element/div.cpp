@@ -1,5 +1,6 @@
 #include "toolkit/element/div.h"
 
+#include "toolkit/element/anchored.h"
 #include "toolkit/window/window.h"
 
 #include <algorithm>
@@ -15,6 +16,15 @@ struct ClickState {
 struct HoverState {
     bool hovered = false;
 };
+
+struct TooltipState {
+    Task timer;
+    bool visible = false;
+    Point anchor;
+};
+
+// Tooltips draw above everything but menus.
+constexpr uint32_t tooltip_priority = 5000;
 
 // Children's layout ids are collected on one stack shared by every box
 // (boxes nest, so each uses the top of the stack and gives it back).
@@ -80,7 +90,7 @@ Div&& Div::on_hover(std::function<void(bool, Window&, App&)> fn) &&
 bool Div::needs_hitbox() const
 {
     bool scrolls = m_style.overflow_x == Overflow::Scroll || m_style.overflow_y == Overflow::Scroll;
-    return m_hitbox_behavior != HitboxBehavior::Normal || m_hover || m_active || m_group || m_style.cursor
+    return m_hitbox_behavior != HitboxBehavior::Normal || m_hover || m_active || m_group || m_style.cursor || (m_tooltip && m_id)
         || !m_mouse_down.empty() || !m_mouse_up.empty() || !m_mouse_move.empty() || !m_scroll_wheel.empty() || m_click
         || m_hover_listener || m_control_area || (scrolls && m_id);
 }
@@ -144,6 +154,20 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
         window.pop_text_style();
     if (clip)
         window.pop_content_mask();
+
+    if (m_tooltip && m_id) {
+        auto& tip = window.element_state<TooltipState>(m_global_id);
+        if (tip.visible) {
+            // Laid out on its own: it was not part of this frame's tree.
+            AnyElement element = m_tooltip(window, app);
+            LayoutId root = element.request_layout(window, app);
+            window.layout_engine().compute_layout(root, window.viewport_size());
+            Size size = window.layout_engine().layout_bounds(root).size;
+            Bounds placed = place_anchored(tip.anchor, Corner::TopLeft, { 0, 18 }, size, window.viewport_size(),
+                AnchoredFitMode::SwitchAnchor, 0);
+            window.defer_draw(std::move(element), placed.origin, tooltip_priority);
+        }
+    }
 
     if (m_children_prepainted) {
         std::vector<Bounds> child_bounds;
@@ -338,6 +362,36 @@ void Div::paint(Bounds bounds, Window& window, App& app)
                 w.set_pressed_element(gid);
                 w.mark_dirty();
             }
+        });
+    }
+    if (m_tooltip && m_id) {
+        window.on_mouse_event<MouseMoveEvent>([gid, hitbox](MouseMoveEvent const& e, DispatchPhase phase, Window& w, App& a) {
+            if (phase != DispatchPhase::Bubble)
+                return;
+            auto* tip = w.find_element_state<TooltipState>(gid);
+            if (!tip)
+                return;
+            if (!w.is_hovered(hitbox)) {
+                tip->timer.cancel();
+                if (tip->visible) {
+                    tip->visible = false;
+                    w.mark_dirty();
+                }
+                return;
+            }
+            if (tip->visible || tip->timer.is_valid())
+                return;
+            tip->anchor = e.position;
+            WindowId window_id = w.id();
+            tip->timer = a.timer(tooltip_delay, [window_id, gid](App& app) {
+                auto* win = app.window(window_id);
+                auto* state = win ? win->find_element_state<TooltipState>(gid) : nullptr;
+                if (!state)
+                    return;
+                state->visible = true;
+                state->timer.detach();
+                win->mark_dirty();
+            });
         });
     }
     if (m_hover_listener && m_id) {

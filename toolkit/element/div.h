@@ -10,6 +10,7 @@
 #include "toolkit/window/hitbox.h"
 #include "toolkit/window/input_event.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -228,6 +229,14 @@ public:
         return std::move(*this);
     }
 
+    /// Shows the element `build` returns near the pointer once it has rested
+    /// on this box for the tooltip delay (needs an id).
+    Div&& tooltip(std::function<AnyElement(Window&, App&)> build) &&
+    {
+        m_tooltip = std::move(build);
+        return std::move(*this);
+    }
+
     /// The hitbox inserted this frame, if the box needed one.
     std::optional<HitboxId> hitbox() const { return m_hitbox; }
 
@@ -261,6 +270,7 @@ protected:
     std::function<void(ClickEvent const&, Window&, App&)> m_click;
     std::function<void(bool, Window&, App&)> m_hover_listener;
     std::function<void(std::vector<Bounds> const&, Window&, App&)> m_children_prepainted;
+    std::function<AnyElement(Window&, App&)> m_tooltip;
 
     // Per frame, between phases.
     std::optional<HitboxId> m_hitbox;
@@ -273,6 +283,9 @@ protected:
 void paint_box_background(Bounds bounds, Style const& style, Window& window);
 /// Paints a styled box's border (drawn after its content).
 void paint_box_border(Bounds bounds, Style const& style, Window& window);
+
+/// How long the pointer rests on a box before its tooltip shows.
+inline constexpr std::chrono::milliseconds tooltip_delay { 500 };
 
 /// A new box.
 inline Div div() { return Div {}; }

@@ -344,3 +344,25 @@ TEST_F(WindowFixture, PaintPrimitivesLandInTheDisplayList)
     EXPECT_LT(scene.quads()[0].order, scene.paths()[0].order);
     EXPECT_LT(scene.paths()[0].order, scene.quads()[1].order);
 }
+
+TEST_F(WindowFixture, TooltipShowsAfterTheDelayAndHidesOnLeave)
+{
+    auto tw = open([](Window&, Context<FnView>&) {
+        return into_any(div().size_full().child(div().id("button").w(px(80)).h(px(30)).tooltip([](Window&, App&) {
+            return into_any(div().id("tip").w(px(120)).h(px(24)));
+        })));
+    });
+    tw.mouse_move({ 20, 10 });
+    tw.advance_clock(400ms);
+    EXPECT_FALSE(tw.bounds_of("tip").has_value());
+    tw.advance_clock(100ms);
+    EXPECT_EQ(tw.bounds_of("tip"), (Bounds { { 20, 28 }, { 120, 24 } }));
+    tw.mouse_move({ 300, 200 });
+    EXPECT_FALSE(tw.bounds_of("tip").has_value());
+    // Leaving before the delay cancels it.
+    tw.mouse_move({ 20, 10 });
+    tw.advance_clock(300ms);
+    tw.mouse_move({ 300, 200 });
+    tw.advance_clock(300ms);
+    EXPECT_FALSE(tw.bounds_of("tip").has_value());
+}
