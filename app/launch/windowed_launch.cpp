@@ -2,6 +2,8 @@
 
 #include "app/headless/headless_result.h"
 #include "app/launch/gui_environment.h"
+#include "foundation/process/git_runtime.h"
+#include "state/session/ui_session.h"
 
 #include <iostream>
 
@@ -15,8 +17,12 @@ constexpr char const* UI_LAYER = "ui";
 
 void install_session_git_executable()
 {
-    // FIXME: load the session and install its git executable path once the
-    // session file and the process-wide git runtime are in the tree.
+    auto session = state::session::load();
+    foundation::process::GitExecutablePreference preference = foundation::process::git_executable_preference::SystemPath {};
+    if (session.git_executable_path)
+        preference = foundation::process::git_executable_preference::Custom { *session.git_executable_path };
+    // The state is dropped: the application shell loads the session again when it starts.
+    (void)foundation::process::install_git_executable_path(preference);
 }
 
 std::string launch_failure_line(UiLaunchError const& error)
