@@ -46,7 +46,7 @@ void read_appended(int fd, std::string& buffer)
     }
 }
 
-void follow(std::filesystem::path path, GitOperationContext context, std::shared_ptr<std::atomic<bool>> stop)
+void follow(std::filesystem::path path, GitOperationContext context, std::shared_ptr<Trace2::StopFlag> stop)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -57,11 +57,13 @@ void follow(std::filesystem::path path, GitOperationContext context, std::shared
     while (true) {
         read_appended(fd, buffer);
         take_events(buffer, false, context, running);
-        if (stop->load(std::memory_order_acquire))
+        std::unique_lock guard(stop->lock);
+        if (stop->stop)
             break;
-        // A line still growing is read again at once; a quiet file is polled.
+        // A line still growing is read again at once; a quiet file is polled
+        // every 20 ms, and the runner's stop ends the wait at once.
         if (buffer.size() == left_before)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            stop->changed.wait_for(guard, std::chrono::milliseconds(20), [&] { return stop->stop; });
         left_before = buffer.size();
     }
     read_appended(fd, buffer);
@@ -202,15 +204,20 @@ std::optional<Trace2> Trace2::start(foundation::process::ProcessCommand& command
     command.set_env("GIT_TRACE2_EVENT", path->native());
     Trace2 capture;
     capture.m_path = *path;
-    capture.m_stop = std::make_shared<std::atomic<bool>>(false);
+    capture.m_stop = std::make_shared<StopFlag>();
     capture.m_thread = std::thread(follow, *path, *context, capture.m_stop);
     return capture;
 }
 
 void Trace2::finish()
 {
-    if (m_stop)
-        m_stop->store(true, std::memory_order_release);
+    if (m_stop) {
+        {
+            std::lock_guard guard(m_stop->lock);
+            m_stop->stop = true;
+        }
+        m_stop->changed.notify_all();
+    }
     if (m_thread.joinable())
         m_thread.join();
     if (!m_path.empty()) {

@@ -11,6 +11,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -48,10 +50,17 @@ public:
     void finish();
     std::filesystem::path const& path() const { return m_path; }
 
+    /// The reader's stop flag; setting it wakes a reader that waits for the file to grow.
+    struct StopFlag {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool stop = false;
+    };
+
 private:
     Trace2() = default;
     std::thread m_thread;
-    std::shared_ptr<std::atomic<bool>> m_stop;
+    std::shared_ptr<StopFlag> m_stop;
     std::filesystem::path m_path;
 };
 
