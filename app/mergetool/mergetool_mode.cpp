@@ -3,6 +3,7 @@
 #include "app/cli/input_resolution.h"
 #include "app/util/file_io.h"
 #include "foundation/conflict_labels/conflict_labels.h"
+#include "foundation/conflict_session/autosolve.h"
 #include "foundation/merge/merge.h"
 #include "foundation/merge/render.h"
 
@@ -14,16 +15,6 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// FIXME: the automatic resolution passes of the conflict sessions; until they
-// are in foundation/ nothing counts as resolved automatically.
-std::optional<std::string> autosolve(foundation::merge::MergePlan const&, foundation::merge::MergeOptions const&)
-{
-    return std::nullopt;
-}
-
-}
 
 namespace mergetool_mode {
 
@@ -173,7 +164,7 @@ ModeResult<DifftoolRunResult> mergetool_in_place(cli::MergetoolConfig const& con
     if (rendered.conflict_count == 0)
         return DifftoolRunResult { "", fmt::format("Auto-merged {}\n", result), 0 };
     if (config.auto_) {
-        if (auto resolved = autosolve(*plan, options)) {
+        if (auto resolved = foundation::conflict_session::try_autosolve_merge_plan(*plan, options)) {
             if (auto ok = mergetool_mode::write_merged(config.merged, *resolved); !ok)
                 return std::unexpected(ok.error());
             return DifftoolRunResult { "", fmt::format("Auto-resolved {}\n", result), 0 };

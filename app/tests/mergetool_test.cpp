@@ -162,3 +162,37 @@ TEST(Mergetool, GitMergetoolResolvesWhatGitLeftAsAConflict)
     EXPECT_EQ(repo.read("f.txt"), "ONE\nTWO\nthree\n");
     EXPECT_EQ(repo.git({ "status", "--porcelain", "--untracked-files=no" }), "M  f.txt\n");
 }
+
+TEST(Mergetool, GitMergetoolWithAutoResolvesWhitespaceOnlyConflicts)
+{
+    SetUpHome home;
+    // The tool command as setup wrote it, with --auto added.
+    auto cmd = test_support::run_process({ "git", "config", "--global", "mergetool.quillmere.cmd" }, { {}, home.env, {} });
+    ASSERT_EQ(cmd.exit_code, 0);
+    auto with_auto = cmd.out.substr(0, cmd.out.size() - 1) + " --auto";
+    ASSERT_EQ(test_support::run_process({ "git", "config", "--global", "mergetool.quillmere.cmd", with_auto },
+                  { {}, home.env, {} })
+                  .exit_code,
+        0);
+
+    test_support::isolate_git_environment();
+    auto repo = test_support::TestRepo::init();
+    repo.commit_file("w.txt", "a\nb\nc\n", "base");
+    repo.branch("side");
+    repo.commit_file("w.txt", "a\nb  \nc\n", "trailing blanks");
+    repo.checkout("side");
+    repo.commit_file("w.txt", "a\n  b\nc\n", "leading blanks");
+    repo.checkout("main");
+    ASSERT_FALSE(repo.merge("side").ok());
+    auto run = test_support::run_process({ "git", "mergetool", "--no-prompt", "w.txt" }, { repo.path(), home.env, {} });
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    auto merged = repo.read("w.txt");
+    EXPECT_EQ(merged.find("<<<<<<<"), std::string::npos) << merged;
+    EXPECT_EQ(repo.git({ "diff", "--name-only", "--diff-filter=U" }), ""); // git took the answer
+
+    auto conflict = test_support::TestRepo::init();
+    conflict.make_conflict("c.txt");
+    auto unresolved = test_support::run_process({ "git", "mergetool", "--no-prompt", "c.txt" }, { conflict.path(), home.env, {} });
+    EXPECT_NE(unresolved.exit_code, 0);
+    EXPECT_NE(conflict.read("c.txt").find("<<<<<<< "), std::string::npos);
+}
