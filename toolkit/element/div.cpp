@@ -41,58 +41,63 @@ Div&& Div::children(std::vector<AnyElement> elements) &&
 
 Div&& Div::on_mouse_down(MouseButton button, std::function<void(MouseDownEvent const&, Window&, App&)> fn) &&
 {
-    m_mouse_down.push_back({ button, DispatchPhase::Bubble, std::move(fn) });
+    ix().mouse_down.push_back({ button, DispatchPhase::Bubble, std::move(fn) });
     return std::move(*this);
 }
 
 Div&& Div::capture_mouse_down(std::function<void(MouseDownEvent const&, Window&, App&)> fn) &&
 {
-    m_mouse_down.push_back({ std::nullopt, DispatchPhase::Capture, std::move(fn) });
+    ix().mouse_down.push_back({ std::nullopt, DispatchPhase::Capture, std::move(fn) });
     return std::move(*this);
 }
 
 Div&& Div::on_mouse_up(MouseButton button, std::function<void(MouseUpEvent const&, Window&, App&)> fn) &&
 {
-    m_mouse_up.push_back({ button, false, std::move(fn) });
+    ix().mouse_up.push_back({ button, false, std::move(fn) });
     return std::move(*this);
 }
 
 Div&& Div::on_mouse_up_out(MouseButton button, std::function<void(MouseUpEvent const&, Window&, App&)> fn) &&
 {
-    m_mouse_up.push_back({ button, true, std::move(fn) });
+    ix().mouse_up.push_back({ button, true, std::move(fn) });
     return std::move(*this);
 }
 
 Div&& Div::on_mouse_move(std::function<void(MouseMoveEvent const&, Window&, App&)> fn) &&
 {
-    m_mouse_move.push_back(std::move(fn));
+    ix().mouse_move.push_back(std::move(fn));
     return std::move(*this);
 }
 
 Div&& Div::on_scroll_wheel(std::function<void(ScrollWheelEvent const&, Window&, App&)> fn) &&
 {
-    m_scroll_wheel.push_back(std::move(fn));
+    ix().scroll_wheel.push_back(std::move(fn));
     return std::move(*this);
 }
 
 Div&& Div::on_click(std::function<void(ClickEvent const&, Window&, App&)> fn) &&
 {
-    m_click = std::move(fn);
+    ix().click = std::move(fn);
     return std::move(*this);
 }
 
 Div&& Div::on_hover(std::function<void(bool, Window&, App&)> fn) &&
 {
-    m_hover_listener = std::move(fn);
+    ix().hover_listener = std::move(fn);
     return std::move(*this);
 }
 
 bool Div::needs_hitbox() const
 {
     bool scrolls = m_style.overflow_x == Overflow::Scroll || m_style.overflow_y == Overflow::Scroll;
-    return m_hitbox_behavior != HitboxBehavior::Normal || m_hover || m_active || m_group || m_style.cursor || (m_tooltip && m_id)
-        || !m_mouse_down.empty() || !m_mouse_up.empty() || !m_mouse_move.empty() || !m_scroll_wheel.empty() || m_click
-        || m_hover_listener || m_control_area || (scrolls && m_id);
+    return m_hitbox_behavior != HitboxBehavior::Normal || m_style.cursor || m_interactivity || (scrolls && m_id);
+}
+
+Div::Interactivity& Div::interactivity_or_empty()
+{
+    // Nothing is ever stored in or taken from the empty one.
+    static thread_local Interactivity empty;
+    return m_interactivity ? *m_interactivity : empty;
 }
 
 LayoutId Div::request_layout(Window& window, App& app)
@@ -115,6 +120,7 @@ LayoutId Div::request_layout(Window& window, App& app)
 
 void Div::prepaint(Bounds bounds, Window& window, App& app)
 {
+    Interactivity& x = interactivity_or_empty();
     m_global_id = window.current_global_id();
     if (needs_hitbox())
         m_hitbox = window.insert_hitbox(bounds, m_hitbox_behavior);
@@ -155,11 +161,11 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
     if (clip)
         window.pop_content_mask();
 
-    if (m_tooltip && m_id) {
+    if (x.tooltip && m_id) {
         auto& tip = window.element_state<TooltipState>(m_global_id);
         if (tip.visible) {
             // Laid out on its own: it was not part of this frame's tree.
-            AnyElement element = m_tooltip(window, app);
+            AnyElement element = x.tooltip(window, app);
             LayoutId root = element.request_layout(window, app);
             window.layout_engine().compute_layout(root, window.viewport_size());
             Size size = window.layout_engine().layout_bounds(root).size;
@@ -169,12 +175,12 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
         }
     }
 
-    if (m_children_prepainted) {
+    if (x.children_prepainted) {
         std::vector<Bounds> child_bounds;
         child_bounds.reserve(m_children.size());
         for (auto& c : m_children)
             child_bounds.push_back(c.bounds());
-        m_children_prepainted(child_bounds, window, app);
+        x.children_prepainted(child_bounds, window, app);
     }
 }
 
@@ -225,21 +231,22 @@ void paint_box_border(Bounds bounds, Style const& style, Window& window)
 
 void Div::paint(Bounds bounds, Window& window, App& app)
 {
+    Interactivity& x = interactivity_or_empty();
     // Paint-only refinements for the conditions that hold this frame.
     Style const* style = &m_style;
     Style refined;
     bool hovered = m_hitbox && window.is_hovered(*m_hitbox);
     bool pressed = m_id && window.pressed_element() == m_global_id;
-    std::optional<HitboxId> group_box = m_group_hover ? window.group_hitbox(m_group_hover->first) : std::nullopt;
+    std::optional<HitboxId> group_box = x.group_hover ? window.group_hitbox(x.group_hover->first) : std::nullopt;
     bool group_hovered = group_box && window.is_hovered(*group_box);
-    if ((m_hover && hovered) || (m_active && pressed && hovered) || group_hovered) {
+    if ((x.hover && hovered) || (x.active && pressed && hovered) || group_hovered) {
         refined = m_style;
         if (group_hovered)
-            refined.refine(m_group_hover->second);
-        if (m_hover && hovered)
-            refined.refine(*m_hover);
-        if (m_active && pressed && hovered)
-            refined.refine(*m_active);
+            refined.refine(x.group_hover->second);
+        if (x.hover && hovered)
+            refined.refine(*x.hover);
+        if (x.active && pressed && hovered)
+            refined.refine(*x.active);
         style = &refined;
     }
 
@@ -250,10 +257,10 @@ void Div::paint(Bounds bounds, Window& window, App& app)
 
     if (m_hitbox && style->cursor)
         window.set_cursor_style(*style->cursor, *m_hitbox);
-    if (m_hitbox && m_control_area)
-        window.set_window_control_area(*m_control_area, *m_hitbox);
-    if (m_group && m_hitbox)
-        window.push_group(*m_group, *m_hitbox);
+    if (m_hitbox && x.control_area)
+        window.set_window_control_area(*x.control_area, *m_hitbox);
+    if (x.group && m_hitbox)
+        window.push_group(*x.group, *m_hitbox);
 
     bool clip = m_style.overflow_x != Overflow::Visible || m_style.overflow_y != Overflow::Visible;
     if (clip)
@@ -267,7 +274,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
         window.pop_text_style();
     if (clip)
         window.pop_content_mask();
-    if (m_group && m_hitbox)
+    if (x.group && m_hitbox)
         window.pop_group();
 
     paint_box_border(bounds, *style, window);
@@ -279,7 +286,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
     HitboxId hitbox = *m_hitbox;
     GlobalElementId gid = m_global_id;
 
-    for (auto& l : m_mouse_down) {
+    for (auto& l : x.mouse_down) {
         window.on_mouse_event<MouseDownEvent>([l = std::move(l), hitbox](MouseDownEvent const& e, DispatchPhase phase, Window& w, App& a) {
             if (phase != l.phase || (l.button && *l.button != e.button))
                 return;
@@ -288,7 +295,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
             l.fn(e, w, a);
         });
     }
-    for (auto& l : m_mouse_up) {
+    for (auto& l : x.mouse_up) {
         window.on_mouse_event<MouseUpEvent>([l = std::move(l), hitbox](MouseUpEvent const& e, DispatchPhase phase, Window& w, App& a) {
             if (e.button != l.button)
                 return;
@@ -301,13 +308,13 @@ void Div::paint(Bounds bounds, Window& window, App& app)
                 l.fn(e, w, a);
         });
     }
-    for (auto& fn : m_mouse_move) {
+    for (auto& fn : x.mouse_move) {
         window.on_mouse_event<MouseMoveEvent>([fn = std::move(fn), hitbox](MouseMoveEvent const& e, DispatchPhase phase, Window& w, App& a) {
             if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox))
                 fn(e, w, a);
         });
     }
-    for (auto& fn : m_scroll_wheel) {
+    for (auto& fn : x.scroll_wheel) {
         window.on_mouse_event<ScrollWheelEvent>([fn = std::move(fn), hitbox](ScrollWheelEvent const& e, DispatchPhase phase, Window& w, App& a) {
             if (phase == DispatchPhase::Bubble && w.is_hovered_for_scroll(hitbox))
                 fn(e, w, a);
@@ -334,7 +341,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
             }
         });
     }
-    if (m_click && m_id) {
+    if (x.click && m_id) {
         window.on_mouse_event<MouseDownEvent>([gid, hitbox](MouseDownEvent const& e, DispatchPhase phase, Window& w, App&) {
             if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !w.is_hovered(hitbox))
                 return;
@@ -342,7 +349,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
             w.set_pressed_element(gid);
             w.mark_dirty();
         });
-        window.on_mouse_event<MouseUpEvent>([gid, hitbox, fn = std::move(m_click)](MouseUpEvent const& e, DispatchPhase phase, Window& w, App& a) {
+        window.on_mouse_event<MouseUpEvent>([gid, hitbox, fn = std::move(x.click)](MouseUpEvent const& e, DispatchPhase phase, Window& w, App& a) {
             if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !w.is_hovered(hitbox))
                 return;
             if (w.pressed_element() != gid)
@@ -356,7 +363,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
         });
         window.element_state<ClickState>(gid);
     }
-    if (m_active && m_id && !m_click) {
+    if (x.active && m_id && !x.click) {
         window.on_mouse_event<MouseDownEvent>([gid, hitbox](MouseDownEvent const& e, DispatchPhase phase, Window& w, App&) {
             if (phase == DispatchPhase::Bubble && e.button == MouseButton::Left && w.is_hovered(hitbox)) {
                 w.set_pressed_element(gid);
@@ -364,7 +371,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
             }
         });
     }
-    if (m_tooltip && m_id) {
+    if (x.tooltip && m_id) {
         window.on_mouse_event<MouseMoveEvent>([gid, hitbox](MouseMoveEvent const& e, DispatchPhase phase, Window& w, App& a) {
             if (phase != DispatchPhase::Bubble)
                 return;
@@ -394,10 +401,10 @@ void Div::paint(Bounds bounds, Window& window, App& app)
             });
         });
     }
-    if (m_hover_listener && m_id) {
+    if (x.hover_listener && m_id) {
         auto& state = window.element_state<HoverState>(gid);
         (void)state;
-        window.on_mouse_event<MouseMoveEvent>([gid, hitbox, fn = std::move(m_hover_listener)](MouseMoveEvent const&, DispatchPhase phase, Window& w, App& a) {
+        window.on_mouse_event<MouseMoveEvent>([gid, hitbox, fn = std::move(x.hover_listener)](MouseMoveEvent const&, DispatchPhase phase, Window& w, App& a) {
             if (phase != DispatchPhase::Bubble)
                 return;
             auto* s = w.find_element_state<HoverState>(gid);

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,16 +194,16 @@ public:
     Div&& text_align(TextAlign a) && { m_style.text.align = a; return std::move(*this); }
 
     // Interaction styles (paint only)
-    Div&& hover(std::function<StyleRefinement(StyleRefinement)> fn) && { m_hover = fn(StyleRefinement {}); return std::move(*this); }
-    Div&& active(std::function<StyleRefinement(StyleRefinement)> fn) && { m_active = fn(StyleRefinement {}); return std::move(*this); }
+    Div&& hover(std::function<StyleRefinement(StyleRefinement)> fn) && { ix().hover = fn(StyleRefinement {}); return std::move(*this); }
+    Div&& active(std::function<StyleRefinement(StyleRefinement)> fn) && { ix().active = fn(StyleRefinement {}); return std::move(*this); }
     /// Stored for focus handling; applied once focus exists.
-    Div&& focus(std::function<StyleRefinement(StyleRefinement)> fn) && { m_focus = fn(StyleRefinement {}); return std::move(*this); }
-    Div&& focus_visible(std::function<StyleRefinement(StyleRefinement)> fn) && { m_focus_visible = fn(StyleRefinement {}); return std::move(*this); }
+    Div&& focus(std::function<StyleRefinement(StyleRefinement)> fn) && { ix().focus = fn(StyleRefinement {}); return std::move(*this); }
+    Div&& focus_visible(std::function<StyleRefinement(StyleRefinement)> fn) && { ix().focus_visible = fn(StyleRefinement {}); return std::move(*this); }
     /// Names this box so descendants can style themselves on its hover.
-    Div&& group(std::string name) && { m_group = std::move(name); return std::move(*this); }
+    Div&& group(std::string name) && { ix().group = std::move(name); return std::move(*this); }
     Div&& group_hover(std::string group, std::function<StyleRefinement(StyleRefinement)> fn) &&
     {
-        m_group_hover = { std::move(group), fn(StyleRefinement {}) };
+        ix().group_hover = { std::move(group), fn(StyleRefinement {}) };
         return std::move(*this);
     }
 
@@ -221,11 +222,11 @@ public:
     Div&& occlude() && { m_hitbox_behavior = HitboxBehavior::BlockMouse; return std::move(*this); }
     Div&& block_mouse_except_scroll() && { m_hitbox_behavior = HitboxBehavior::BlockMouseExceptScroll; return std::move(*this); }
     /// Makes this box a window control (title-bar drag, resize edge).
-    Div&& window_control_area(WindowControlArea area) && { m_control_area = area; return std::move(*this); }
+    Div&& window_control_area(WindowControlArea area) && { ix().control_area = area; return std::move(*this); }
     /// Runs once every child has been prepainted, with their bounds.
     Div&& on_children_prepainted(std::function<void(std::vector<Bounds> const&, Window&, App&)> fn) &&
     {
-        m_children_prepainted = std::move(fn);
+        ix().children_prepainted = std::move(fn);
         return std::move(*this);
     }
 
@@ -233,7 +234,7 @@ public:
     /// on this box for the tooltip delay (needs an id).
     Div&& tooltip(std::function<AnyElement(Window&, App&)> build) &&
     {
-        m_tooltip = std::move(build);
+        ix().tooltip = std::move(build);
         return std::move(*this);
     }
 
@@ -243,15 +244,6 @@ public:
 protected:
     bool needs_hitbox() const;
     Bounds clip_bounds(Bounds bounds) const;
-
-    std::optional<ElementId> m_id;
-    Style m_style;
-    std::vector<AnyElement> m_children;
-    std::optional<StyleRefinement> m_hover, m_active, m_focus, m_focus_visible;
-    std::optional<std::string> m_group;
-    std::optional<std::pair<std::string, StyleRefinement>> m_group_hover;
-    std::optional<WindowControlArea> m_control_area;
-    HitboxBehavior m_hitbox_behavior = HitboxBehavior::Normal;
 
     struct MouseDown {
         std::optional<MouseButton> button;
@@ -263,14 +255,35 @@ protected:
         bool outside;
         std::function<void(MouseUpEvent const&, Window&, App&)> fn;
     };
-    std::vector<MouseDown> m_mouse_down;
-    std::vector<MouseUp> m_mouse_up;
-    std::vector<std::function<void(MouseMoveEvent const&, Window&, App&)>> m_mouse_move;
-    std::vector<std::function<void(ScrollWheelEvent const&, Window&, App&)>> m_scroll_wheel;
-    std::function<void(ClickEvent const&, Window&, App&)> m_click;
-    std::function<void(bool, Window&, App&)> m_hover_listener;
-    std::function<void(std::vector<Bounds> const&, Window&, App&)> m_children_prepainted;
-    std::function<AnyElement(Window&, App&)> m_tooltip;
+    // What only interactive boxes carry, allocated on first use so that the
+    // many plain boxes of a frame stay small.
+    struct Interactivity {
+        std::optional<StyleRefinement> hover, active, focus, focus_visible;
+        std::optional<std::string> group;
+        std::optional<std::pair<std::string, StyleRefinement>> group_hover;
+        std::optional<WindowControlArea> control_area;
+        std::vector<MouseDown> mouse_down;
+        std::vector<MouseUp> mouse_up;
+        std::vector<std::function<void(MouseMoveEvent const&, Window&, App&)>> mouse_move;
+        std::vector<std::function<void(ScrollWheelEvent const&, Window&, App&)>> scroll_wheel;
+        std::function<void(ClickEvent const&, Window&, App&)> click;
+        std::function<void(bool, Window&, App&)> hover_listener;
+        std::function<void(std::vector<Bounds> const&, Window&, App&)> children_prepainted;
+        std::function<AnyElement(Window&, App&)> tooltip;
+    };
+    Interactivity& interactivity_or_empty();
+    Interactivity& ix()
+    {
+        if (!m_interactivity)
+            m_interactivity = std::make_unique<Interactivity>();
+        return *m_interactivity;
+    }
+
+    std::optional<ElementId> m_id;
+    Style m_style;
+    std::vector<AnyElement> m_children;
+    std::unique_ptr<Interactivity> m_interactivity;
+    HitboxBehavior m_hitbox_behavior = HitboxBehavior::Normal;
 
     // Per frame, between phases.
     std::optional<HitboxId> m_hitbox;

@@ -37,8 +37,12 @@ Size Text::measure(std::optional<float> known_width, std::optional<float>, Avail
 
 void Text::prepaint(Bounds bounds, Window&, App&)
 {
-    // Lay out again when the final width differs from the last measurement.
-    if (!m_layout || !m_layout_width || std::fabs(*m_layout_width - bounds.size.width) > 0.01f) {
+    // Lay out again unless the last measurement already fits the final width
+    // and was not wrapped narrower than it (then wrapping at the final width
+    // breaks the same lines).
+    bool fits = m_layout && m_layout->size().width <= bounds.size.width + 0.01f
+        && (!m_layout_width || *m_layout_width >= bounds.size.width - 0.01f);
+    if (!fits) {
         m_layout = m_system->layout_text(m_text, m_style, bounds.size.width);
         m_layout_width = bounds.size.width;
     }

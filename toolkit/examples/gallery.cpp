@@ -125,8 +125,8 @@ struct Gallery {
             [](Div d, float t) {
                 float a = t * 6.2831853f;
                 return std::move(d).child(div().absolute().size(px(8)).rounded_full().bg(blue)
-                                              .left(px(10 + 10 * std::cos(a) - 4 + 0))
-                                              .top(px(10 + 10 * std::sin(a) - 4 + 0)));
+                                              .left(px(10 + 6 * std::cos(a) - 4))
+                                              .top(px(10 + 6 * std::sin(a) - 4)));
             });
 
         auto menu = deferred(anchored().position({ 620, 210 }).offset({ 0, 6 }).child(
