@@ -296,7 +296,7 @@ uint32_t compile(GLenum type, std::string const& source, std::string& error)
 // Per-instance float layouts (in floats) of each kind.
 constexpr int quad_floats = 44;
 constexpr int shadow_floats = 17;
-constexpr int sprite_floats = 32;
+constexpr int sprite_floats = 28; // seven vec4 attributes
 constexpr int path_vertex_floats = 11;
 
 void put(std::vector<float>& out, Bounds const& b) { out.insert(out.end(), { b.origin.x, b.origin.y, b.size.width, b.size.height }); }
