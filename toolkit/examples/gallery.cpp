@@ -1,9 +1,13 @@
 // The toolkit gallery: one window with nested flex layouts, borders, corner
 // radii, shadows, gradients, paths, an overlay and animations.
 //
-//   toolkit_gallery [--quit-after-ms N]
+//   toolkit_gallery [--page text] [--quit-after-ms N]
+
+#include "text_gallery.h"
 
 #include "toolkit/platform/sdl_platform.h"
+#include "toolkit/text/bundled_fonts.h"
+#include "toolkit/text/native_text_backend.h"
 #include "toolkit/toolkit.h"
 
 #include <cmath>
@@ -158,9 +162,13 @@ struct Gallery {
 int main(int argc, char** argv)
 {
     int quit_after_ms = 0;
-    for (int i = 1; i < argc; ++i)
+    bool text_page = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quit-after-ms") == 0 && i + 1 < argc)
             quit_after_ms = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc)
+            text_page = std::strcmp(argv[++i], "text") == 0;
+    }
 
     SdlPlatform platform;
     if (!platform.is_ready()) {
@@ -168,16 +176,35 @@ int main(int argc, char** argv)
         return 1;
     }
     App app(platform);
+    auto engine = std::make_shared<TextEngine>();
+    if (auto added = add_bundled_fonts(*engine); !added)
+        std::fprintf(stderr, "toolkit_gallery: bundled fonts: %s\n", added.error().display_text().c_str());
+    auto text_backend = std::make_shared<NativeTextBackend>(engine);
     WindowOptions options;
     options.title = "Toolkit gallery";
-    options.placement = WindowPlacement::centered({ 1180, 720 });
-    auto window = app.open_window<Gallery>(options, [](Window&, App& a) {
-        return a.new_entity<Gallery>([](Context<Gallery>&) { return Gallery {}; });
-    });
-    if (!window) {
-        std::fprintf(stderr, "toolkit_gallery: %s (%s)\n", window.error().message.c_str(), platform.error().c_str());
-        return 1;
+    options.placement = WindowPlacement::centered(text_page ? Size { 1240, 760 } : Size { 1180, 720 });
+    std::optional<WindowId> window;
+    if (text_page) {
+        gallery::install_text_page_assets(app);
+        auto handle = app.open_window<gallery::TextPage>(options, [](Window&, App& a) {
+            return a.new_entity<gallery::TextPage>([](Context<gallery::TextPage>&) { return gallery::TextPage {}; });
+        });
+        if (handle)
+            window = handle->id;
+        else
+            std::fprintf(stderr, "toolkit_gallery: %s (%s)\n", handle.error().message.c_str(), platform.error().c_str());
+    } else {
+        auto handle = app.open_window<Gallery>(options, [](Window&, App& a) {
+            return a.new_entity<Gallery>([](Context<Gallery>&) { return Gallery {}; });
+        });
+        if (handle)
+            window = handle->id;
+        else
+            std::fprintf(stderr, "toolkit_gallery: %s (%s)\n", handle.error().message.c_str(), platform.error().c_str());
     }
+    if (!window)
+        return 1;
+    app.window(*window)->set_text_backend(text_backend);
     Task quit_timer;
     if (quit_after_ms > 0)
         quit_timer = app.timer(std::chrono::milliseconds(quit_after_ms), [](App& a) { a.quit(); });

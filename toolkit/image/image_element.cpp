@@ -3,6 +3,7 @@
 #include "toolkit/app/app.h"
 #include "toolkit/window/window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace toolkit {
@@ -53,8 +54,20 @@ void Img::paint(Bounds bounds, Window& window, App& app)
         return;
     float const scale = m_state.image->scale_factor > 0 ? m_state.image->scale_factor : 1.0f;
     Size const natural { float(m_state.image->width()) / scale, float(m_state.image->height()) / scale };
-    Bounds const fitted = fit_image(bounds, natural, m_fit);
-    window.paint_polychrome_sprite(fitted, assets.atlas_indices(window.atlases()).first, *tile,
+    Bounds fitted = fit_image(bounds, natural, m_fit);
+    AtlasPageTile shown = *tile;
+    if (fitted.size.width > bounds.size.width + 0.5f || fitted.size.height > bounds.size.height + 0.5f) {
+        // Covering: show the middle of the image through the box (so its
+        // corner radii round the box, not the overflowing image).
+        int const w = std::max(1, int(std::lround(float(tile->width) * bounds.size.width / fitted.size.width)));
+        int const h = std::max(1, int(std::lround(float(tile->height) * bounds.size.height / fitted.size.height)));
+        shown.x += (tile->width - w) / 2;
+        shown.y += (tile->height - h) / 2;
+        shown.width = w;
+        shown.height = h;
+        fitted = bounds;
+    }
+    window.paint_polychrome_sprite(fitted, assets.atlas_indices(window.atlases()).first, shown,
         m_style.resolved_radii(fitted.size, window.rem_size()), m_grayscale);
 }
 

@@ -125,6 +125,21 @@ TEST_F(TextWindow, ImagesLoadOffTheUiThreadAndAreFittedIntoTheirBox)
     EXPECT_EQ(sprites[0].bounds.origin.y - tw.bounds_of("box")->origin.y, 25);
 }
 
+TEST_F(TextWindow, CoveringImagesShowTheirMiddleThroughTheBox)
+{
+    auto image = std::make_shared<RenderImage>();
+    image->frames.push_back({ 40, 20, std::vector<uint8_t>(40 * 20 * 4, 255), 0 });
+    auto tw = open([image](Window&, Context<FnView>&) {
+        return into_any(div().child(img(RenderImagePtr(image)).size(px(30)).object_fit(ObjectFit::Cover)));
+    });
+    tw.draw();
+    auto const& sprites = tw.window().scene().polychrome_sprites();
+    ASSERT_EQ(sprites.size(), 1u);
+    EXPECT_EQ(sprites[0].bounds.size, (Size { 30, 30 }));
+    EXPECT_EQ(sprites[0].tile.width, 20);
+    EXPECT_EQ(sprites[0].tile.height, 20);
+}
+
 TEST(ImageFit, FitsTable)
 {
     Bounds const box { { 0, 0 }, { 100, 50 } };

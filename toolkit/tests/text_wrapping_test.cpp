@@ -168,6 +168,8 @@ TEST(TextWrapping, TextSplitsAtNewlinesAndHonoursTheLineClamp)
     auto const clamped = ts.shape_text(text, 10, runs, 11 * cell, 2);
     ASSERT_EQ(clamped.size(), 2u);
     EXPECT_EQ(clamped[1].row_count(), 1u);
+    EXPECT_EQ(clamped[1].text, "second one"); // the rows past the clamp are gone
+    EXPECT_EQ(ts.shape_text(text, 10, runs, 11 * cell, 1).at(0).text, "first line");
 }
 
 }

@@ -115,7 +115,7 @@ std::optional<FontId> LineLayout::font_for_index(size_t index) const
     return std::nullopt;
 }
 
-std::vector<WrapBoundary> LineLayout::compute_wrap_boundaries(std::string_view text, float wrap_width, size_t max_lines) const
+std::vector<WrapBoundary> LineLayout::compute_wrap_boundaries(std::string_view text, float wrap_width) const
 {
     std::vector<WrapBoundary> boundaries;
     auto const glyphs = flatten(*this);
@@ -132,8 +132,6 @@ std::vector<WrapBoundary> LineLayout::compute_wrap_boundaries(std::string_view t
     size_t candidate = 0; // 0: none (a row never breaks before its first glyph)
     char32_t prev = char_at(glyphs[0].glyph->index);
     for (size_t i = 1; i < glyphs.size(); ++i) {
-        if (max_lines && boundaries.size() + 1 >= max_lines)
-            break;
         auto const& g = glyphs[i];
         if (g.glyph->index == glyphs[i - 1].glyph->index)
             continue; // never split a cluster

@@ -62,7 +62,7 @@ struct LineLayout {
     /// The font of the glyph at a byte index.
     std::optional<FontId> font_for_index(size_t index) const;
     /// Row starts for a wrap width; `text` is the text this layout was shaped from.
-    std::vector<WrapBoundary> compute_wrap_boundaries(std::string_view text, float wrap_width, size_t max_lines = 0) const;
+    std::vector<WrapBoundary> compute_wrap_boundaries(std::string_view text, float wrap_width) const;
 
 private:
     template<typename F>

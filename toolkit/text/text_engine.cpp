@@ -281,7 +281,7 @@ std::vector<WrappedLine> TextEngine::shape_text(std::string_view text, float fon
         size_t line_end = text.find('\n', line_start);
         if (line_end == std::string_view::npos)
             line_end = text.size();
-        std::string_view const line_text = text.substr(line_start, line_end - line_start);
+        std::string_view line_text = text.substr(line_start, line_end - line_start);
 
         // This line's slice of the runs.
         std::vector<TextRun> line_runs;
@@ -311,13 +311,31 @@ std::vector<WrappedLine> TextEngine::shape_text(std::string_view text, float fon
         }
 
         WrappedLine wrapped;
-        auto const font_runs = font_runs_for(line_text, line_runs, wrapped.decoration_runs);
+        auto font_runs = font_runs_for(line_text, line_runs, wrapped.decoration_runs);
         auto layout = std::make_shared<WrappedLineLayout>();
         layout->unwrapped = *layout_line(line_text, font_size, font_runs);
         layout->wrap_width = wrap_width;
-        if (wrap_width) {
-            size_t const max_rows = line_clamp ? *line_clamp - rows : 0;
-            layout->wrap_boundaries = layout->unwrapped.compute_wrap_boundaries(line_text, *wrap_width, max_rows);
+        if (wrap_width)
+            layout->wrap_boundaries = layout->unwrapped.compute_wrap_boundaries(line_text, *wrap_width);
+        if (line_clamp && rows + layout->wrap_boundaries.size() + 1 > *line_clamp) {
+            // Keep the rows that fit the clamp: the line ends where the first
+            // row past it would have started (without the spaces before it).
+            WrapBoundary const cut_at = layout->wrap_boundaries[*line_clamp - rows - 1];
+            size_t cut = layout->unwrapped.runs[cut_at.run_ix].glyphs[cut_at.glyph_ix].index;
+            while (cut > 0 && line_text[cut - 1] == ' ')
+                --cut;
+            line_text = line_text.substr(0, cut);
+            wrapped.decoration_runs.clear();
+            std::vector<TextRun> cut_runs;
+            size_t left = cut;
+            for (auto run : line_runs) {
+                run.len = std::min(run.len, left);
+                left -= run.len;
+                cut_runs.push_back(std::move(run));
+            }
+            font_runs = font_runs_for(line_text, cut_runs, wrapped.decoration_runs);
+            layout->unwrapped = *layout_line(line_text, font_size, font_runs);
+            layout->wrap_boundaries = layout->unwrapped.compute_wrap_boundaries(line_text, *wrap_width);
         }
         rows += layout->wrap_boundaries.size() + 1;
         wrapped.layout = std::move(layout);
