@@ -185,27 +185,33 @@ foundation::Result<void> FontDatabase::add_memory_fonts(std::span<std::span<std:
 
 std::string FontDatabase::system_ui_family() const
 {
-    std::lock_guard fc(m_fontconfig_lock);
-    if (m_system_ui_family)
-        return *m_system_ui_family;
     std::string family;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<FcChar8 const*>("sans-serif"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* name = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
-            family = reinterpret_cast<char const*>(name);
-        FcPatternDestroy(match);
+    {
+        std::lock_guard fc(m_fontconfig_lock);
+        if (m_system_ui_family)
+            return *m_system_ui_family;
+        FcPattern* pattern = FcNameParse(reinterpret_cast<FcChar8 const*>("sans-serif"));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            FcChar8* name = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+                family = reinterpret_cast<char const*>(name);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
     }
-    FcPatternDestroy(pattern);
+    // The face list is read outside the fontconfig lock: resolving takes the
+    // two locks the other way round.
     if (family.empty()) {
         std::shared_lock lock(m_lock);
         family = m_faces.empty() ? std::string("IBM Plex Sans") : m_faces.front()->family;
     }
-    m_system_ui_family = family;
-    return family;
+    std::lock_guard fc(m_fontconfig_lock);
+    if (!m_system_ui_family)
+        m_system_ui_family = family;
+    return *m_system_ui_family;
 }
 
 std::vector<std::string> FontDatabase::all_font_names() const
