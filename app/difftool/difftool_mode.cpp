@@ -2,6 +2,7 @@
 
 #include "app/cli/input_resolution.h"
 #include "app/difftool/staging.h"
+#include "app/launch/windowed_launch.h"
 #include "app/util/git_process.h"
 #include "app/util/text.h"
 #include "foundation/process/output_text.h"
@@ -167,12 +168,8 @@ ModeResult<DifftoolRunResult> difftool_result(cli::DifftoolArgs const& args)
 void run_difftool(cli::DifftoolArgs const& args)
 {
     auto result = difftool_result(args);
-    if (args.gui && result) {
-        // FIXME: open the focused diff window once the UI exists; until then
-        // the window's launcher refuses as it does without a graphical session.
-        std::cerr << "Failed to launch ui focused diff window: the windowed application is not part of this build\n";
-        exit_process(2);
-    }
+    if (args.gui && result)
+        refuse_focused_window("focused diff");
     run_and_exit(std::move(result));
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -20,6 +21,12 @@ void install_session_git_executable();
 
 /// The windowed application: refuses with status 2 without a graphical session.
 [[noreturn]] void run_browser(std::optional<std::filesystem::path> const& repository_path, bool background);
+
+/// Why a window cannot be opened now.
+UiLaunchError window_launch_error(std::string_view window);
+
+/// Refuses to open a focused window ("focused diff", "focused merge") and ends the process with status 2.
+[[noreturn]] void refuse_focused_window(std::string_view window);
 
 /// The line written when no window can be opened.
 std::string launch_failure_line(UiLaunchError const& error);

@@ -1,6 +1,7 @@
 #include "app/mergetool/mergetool_mode.h"
 
 #include "app/cli/input_resolution.h"
+#include "app/launch/windowed_launch.h"
 #include "app/util/file_io.h"
 #include "foundation/conflict_labels/conflict_labels.h"
 #include "foundation/conflict_session/autosolve.h"
@@ -187,9 +188,7 @@ void run_mergetool(cli::MergetoolConfig const& config)
         exit_process(2);
     }
     (void)labels_of(config); // the window takes the labels and the repository root
-    // FIXME: open the focused merge window once the UI exists.
-    std::cerr << "Failed to launch ui focused merge window: the windowed application is not part of this build\n";
-    exit_process(2);
+    refuse_focused_window("focused merge");
 }
 
 }

@@ -122,3 +122,28 @@ TEST(Entry, GitCredentialAlwaysExitsZero)
         EXPECT_EQ(result.err, "");
     }
 }
+
+TEST(Entry, WindowModesOfTheToolsWithoutAGraphicalSession)
+{
+    test_support::TempDir dir;
+    std::ofstream(dir / "a") << "1\n";
+    std::ofstream(dir / "b") << "2\n";
+    auto diff = run_quillmere({ "difftool", "--gui", "--local", (dir / "a").string(), "--remote", (dir / "b").string() });
+    EXPECT_EQ(diff.exit_code, 2);
+    EXPECT_EQ(diff.out, "");
+    EXPECT_EQ(diff.err, "Failed to launch ui focused diff window: focused diff ui window launch failed: No GUI session "
+                        "detected. Quillmere requires an X11 or Wayland session to open windows. Launch it from an "
+                        "active desktop session.\n");
+
+    auto outside = run_quillmere({ "mergetool", "--gui", "--local", (dir / "a").string(), "--remote",
+        (dir / "b").string(), "-o", (dir / "m").string() });
+    EXPECT_EQ(outside.exit_code, 2);
+    EXPECT_EQ(outside.err, "Failed to locate repository root for merged path " + (dir / "m").string() + "\n");
+
+    fs::create_directories(dir / "wt");
+    std::ofstream(dir / "wt/.git") << "gitdir: /elsewhere/.git/worktrees/wt\n";
+    auto in_worktree = run_quillmere({ "mergetool", "--gui", "--local", (dir / "a").string(), "--remote",
+        (dir / "b").string(), "-o", (dir / "wt/m").string() });
+    EXPECT_EQ(in_worktree.exit_code, 2);
+    EXPECT_TRUE(in_worktree.err.starts_with("Failed to launch ui focused merge window: ")) << in_worktree.err;
+}
