@@ -20,6 +20,7 @@
 #include "git-backend/repo/branches.h"
 #include "git-backend/repo/handle.h"
 #include "git-backend/repo/log/history.h"
+#include "git-backend/repo/log/renames.h"
 #include "git-backend/repo/status/pipeline.h"
 
 #include <atomic>
@@ -68,6 +69,8 @@ public:
     Result<CommandOutput> apply_unified_patch(std::string_view patch_text, bool reverse, bool to_index);
     /// `git worktree remove`, forced or not.
     Result<CommandOutput> remove_worktree(Path const& path, bool force);
+    /// Where a commit moved or copied the file that had `old_path` before it.
+    Result<std::optional<Path>> rename_destination_at_commit(CommitId const& commit, Path const& old_path);
     /// The full id of the commit a (checked) revision names, as git resolves it.
     Result<CommitId> resolve_commit(std::string_view revision);
     bool index_has_conflicts() const;
@@ -294,6 +297,7 @@ private:
     status::StatusCaches m_status_caches;
     log::LogCaches m_log_caches;
     branches::BranchConfigCache m_branch_config_cache;
+    log::renames::FollowCache m_follow_cache;
     std::atomic<bool> m_commit_graph_disabled { false };
 };
 

@@ -10,25 +10,13 @@ namespace git_backend::repo {
 
 // --- Identity and history ---
 
-Result<LogPage> BackendRepo::log_file_page(Path const&, size_t, std::optional<LogCursor> const&)
-{
-    return NOT_YET_BUILT("log_file_page");
-}
 
 Result<CommitDetails> BackendRepo::commit_details(CommitId const&)
 {
     return NOT_YET_BUILT("commit_details");
 }
 
-Result<std::vector<CommitFileChange>> BackendRepo::diff_range_files(CommitId const&, std::optional<CommitId> const&)
-{
-    return NOT_YET_BUILT("diff_range_files");
-}
 
-Result<ChangeRequestPreview> BackendRepo::change_request_preview(std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("change_request_preview");
-}
 
 Result<std::vector<std::string>> BackendRepo::commit_messages(std::span<CommitId const>)
 {
@@ -88,10 +76,6 @@ Result<std::vector<std::pair<std::string, RefMetadata>>> BackendRepo::list_ref_m
 
 // --- Status ---
 
-Result<std::vector<DiffNumstat>> BackendRepo::worktree_numstat(bool)
-{
-    return NOT_YET_BUILT("worktree_numstat");
-}
 
 
 // --- Diffs ---
@@ -516,10 +500,6 @@ Result<CommandOutput> BackendRepo::set_remote_url_with_output(std::string_view, 
 
 
 
-Result<std::optional<BackendRepo::Path>> BackendRepo::resolve_file_path_at_commit(Path const&, CommitId const&)
-{
-    return NOT_YET_BUILT("resolve_file_path_at_commit");
-}
 
 
 // --- Conflict resolution ---
