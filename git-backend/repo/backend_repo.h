@@ -71,6 +71,8 @@ public:
     Result<CommandOutput> remove_worktree(Path const& path, bool force);
     /// Where a commit moved or copied the file that had `old_path` before it.
     Result<std::optional<Path>> rename_destination_at_commit(CommitId const& commit, Path const& old_path);
+    /// The tags of every remote, one git run per remote on threads of their own.
+    Result<std::vector<RemoteTag>> list_remote_tags_cancellable_impl(Token const& token);
     /// The full id of the commit a (checked) revision names, as git resolves it.
     Result<CommitId> resolve_commit(std::string_view revision);
     bool index_has_conflicts() const;

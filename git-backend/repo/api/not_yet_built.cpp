@@ -46,15 +46,7 @@ Result<std::vector<Tag>> BackendRepo::list_tags_cancellable(Token const&)
     return NOT_YET_BUILT("list_tags_cancellable");
 }
 
-Result<std::vector<RemoteTag>> BackendRepo::list_remote_tags()
-{
-    return NOT_YET_BUILT("list_remote_tags");
-}
 
-Result<std::vector<RemoteTag>> BackendRepo::list_remote_tags_cancellable(Token const&)
-{
-    return NOT_YET_BUILT("list_remote_tags_cancellable");
-}
 
 
 
@@ -83,20 +75,8 @@ Result<std::vector<std::pair<std::string, RefMetadata>>> BackendRepo::list_ref_m
 
 
 
-Result<std::optional<FileDiffText>> BackendRepo::diff_file_text(DiffTarget const&)
-{
-    return NOT_YET_BUILT("diff_file_text");
-}
 
-Result<std::optional<BackendRepo::Path>> BackendRepo::diff_preview_text_file(DiffTarget const&, DiffPreviewTextSide)
-{
-    return NOT_YET_BUILT("diff_preview_text_file");
-}
 
-Result<std::optional<FileDiffImage>> BackendRepo::diff_file_image(DiffTarget const&)
-{
-    return NOT_YET_BUILT("diff_file_image");
-}
 
 
 // --- Conflicts (reading) ---

@@ -1,0 +1,57 @@
+#include "git-backend/repo/tags.h"
+
+#include "foundation/auth/askpass.h"
+#include "foundation/process/output_text.h"
+#include "git-backend/util/run.h"
+#include "git-backend/util/run_wrappers.h"
+
+namespace git_backend::repo::tags {
+
+std::pair<foundation::process::ProcessCommand, std::string> ls_remote_tags_cmd(std::filesystem::path const& workdir, std::string_view remote)
+{
+    auto command = util::git_workdir_cmd_for(workdir);
+    command.arg_list({ "ls-remote", "--tags", "--refs", "--" });
+    command.arg(remote);
+    return { std::move(command), "git ls-remote --tags --refs " + std::string(remote) };
+}
+
+std::vector<foundation::RemoteTag> ls_remote_tags(std::string_view remote, std::string_view output)
+{
+    std::vector<foundation::RemoteTag> tags;
+    while (!output.empty()) {
+        size_t end = output.find('\n');
+        std::string_view line = output.substr(0, end);
+        output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
+        size_t begin = line.find_first_not_of(" \t\r\n");
+        if (begin == std::string_view::npos)
+            continue;
+        line = line.substr(begin, line.find_last_not_of(" \t\r\n") - begin + 1);
+        size_t tab = line.find('\t');
+        if (tab == std::string_view::npos)
+            continue;
+        std::string_view reference = line.substr(tab + 1);
+        if (reference.size() < 10 || !reference.starts_with("refs/tags/"))
+            continue;
+        tags.push_back(foundation::RemoteTag { std::string(remote), std::string(reference.substr(10)), foundation::CommitId(line.substr(0, tab)) });
+    }
+    return tags;
+}
+
+std::optional<std::vector<foundation::RemoteTag>> remote_tags_job(std::filesystem::path const& workdir, std::string const& remote,
+    std::vector<foundation::auth::GitIntegrationCredential> credentials, foundation::CancellationToken token)
+{
+    auto published = foundation::auth::staging::ScopedGitIntegrationCredential::publish(std::move(credentials));
+    if (token.is_cancelled())
+        return std::nullopt;
+    auto [command, label] = ls_remote_tags_cmd(workdir, remote);
+    util::RunOptions options = util::default_run_options();
+    options.timeout = util::timeout_from_seconds(foundation::auth::askpass::git_command_timeout());
+    options.cancellation = token;
+    options.stream_stdout = false;
+    auto output = util::run<std::monostate>(std::move(command), label, options, util::collect());
+    if (!output || output->status != 0)
+        return std::nullopt;
+    return ls_remote_tags(remote, foundation::process::output_text::bytes_to_text_preserving_utf8(output->stdout_bytes));
+}
+
+}
