@@ -10,6 +10,7 @@
 #include "toolkit/text/native_text_backend.h"
 #include "toolkit/toolkit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,8 +71,64 @@ AnyElement lanes()
     }).w(px(260)).h(px(130)).bg(Rgba::white()));
 }
 
+// Sprites from atlases, as glyphs and images will be drawn: a coverage disc
+// tinted three ways (one rotated) and a colour image with rounded corners.
+struct SpriteDemo {
+    uint32_t mono_atlas = 0;
+    uint32_t poly_atlas = 0;
+    AtlasPageTile disc;
+    AtlasPageTile image;
+};
+
+SpriteDemo make_sprites(AtlasRegistry& registry)
+{
+    static TextureAtlas mono(AtlasPageKind::Monochrome, 256);
+    static TextureAtlas poly(AtlasPageKind::Polychrome, 256);
+    SpriteDemo demo;
+    demo.mono_atlas = registry.add(mono);
+    demo.poly_atlas = registry.add(poly);
+    // A disc with a notch, so rotation shows.
+    int const n = 32;
+    std::vector<uint8_t> cov(size_t(n * n));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = float(x) + 0.5f - n / 2.f, dy = float(y) + 0.5f - n / 2.f;
+            float d = std::sqrt(dx * dx + dy * dy);
+            bool notch = dx > 0 && std::fabs(dy) < 3;
+            cov[size_t(y * n + x)] = notch ? 0 : uint8_t(std::clamp(n / 2.f - d, 0.f, 1.f) * 255);
+        }
+    demo.disc = *mono.insert(n, n, cov);
+    int const w = 64, h = 40;
+    std::vector<uint8_t> bgra(size_t(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &bgra[size_t((y * w + x) * 4)];
+            p[0] = uint8_t(255 * y / h);
+            p[1] = uint8_t(((x / 8 + y / 8) % 2) ? 200 : 90);
+            p[2] = uint8_t(255 * x / w);
+            p[3] = 255;
+        }
+    demo.image = *poly.insert(w, h, bgra);
+    return demo;
+}
+
+AnyElement sprites(SpriteDemo demo)
+{
+    return into_any(canvas([demo](Bounds b, Window& w, App&) {
+        Rgba tints[] = { blue, rose, green };
+        for (int i = 0; i < 3; ++i) {
+            Bounds at { { b.left() + 10 + i * 40.f, b.top() + 14 }, { 32, 32 } };
+            w.paint_monochrome_sprite(at, demo.mono_atlas, demo.disc, tints[i],
+                i == 2 ? SpriteTransform::rotation(1.5707963f) : SpriteTransform {});
+        }
+        w.paint_polychrome_sprite({ { b.left() + 140, b.top() + 10 }, { 96, 60 } }, demo.poly_atlas, demo.image, Corners::all(12));
+        w.paint_polychrome_sprite({ { b.left() + 250, b.top() + 10 }, { 96, 60 } }, demo.poly_atlas, demo.image, Corners::all(30), true);
+    }).w(px(360)).h(px(80)).bg(Rgba::white()));
+}
+
 struct Gallery {
     bool menu_open = true;
+    SpriteDemo sprite_demo;
 
     AnyElement render(Window&, Context<Gallery>&)
     {
@@ -150,6 +207,7 @@ struct Gallery {
                                        .child(std::move(flex_demo))
                                        .child(div().flex_col().gap(px(16))
                                                   .child(lanes())
+                                                  .child(sprites(sprite_demo))
                                                   .child(div().flex_row().items_center().gap(px(16))
                                                              .child(std::move(progress))
                                                              .child(std::move(spinner)))))
@@ -195,7 +253,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "toolkit_gallery: %s (%s)\n", handle.error().message.c_str(), platform.error().c_str());
     } else {
         auto handle = app.open_window<Gallery>(options, [](Window&, App& a) {
-            return a.new_entity<Gallery>([](Context<Gallery>&) { return Gallery {}; });
+            return a.new_entity<Gallery>([&a](Context<Gallery>&) { return Gallery { true, make_sprites(a.platform().atlases()) }; });
         });
         if (handle)
             window = handle->id;

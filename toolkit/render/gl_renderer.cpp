@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -486,6 +487,7 @@ void GlRenderer::draw(Scene const& scene, AtlasRegistry const& atlases, Size log
             data.push_back(gradient && i < q.background.stop_count ? q.background.stops[size_t(i)].position : 1.f);
         data.insert(data.end(), { gradient ? 1.f : 0.f, q.background.angle, q.border_dashed ? 1.f : 0.f, float(q.background.stop_count) });
     }
+    assert(data.size() == scene.quads().size() * quad_floats && "quad instance layout");
     size_t const shadow_base = data.size();
     for (auto const& s : scene.shadows()) {
         put(data, s.bounds);
@@ -494,6 +496,7 @@ void GlRenderer::draw(Scene const& scene, AtlasRegistry const& atlases, Size log
         put(data, s.color);
         data.push_back(s.blur_radius);
     }
+    assert(data.size() - shadow_base == scene.shadows().size() * shadow_floats && "shadow instance layout");
     size_t const mono_base = data.size();
     auto put_sprite = [&](Bounds const& bounds, ContentMask const& mask, Rgba color, uint32_t atlas, AtlasPageTile const& tile,
                           SpriteTransform const& tr, Corners const& radii, float opacity, bool grayscale, bool mono) {
@@ -513,6 +516,7 @@ void GlRenderer::draw(Scene const& scene, AtlasRegistry const& atlases, Size log
     };
     for (auto const& s : scene.monochrome_sprites())
         put_sprite(s.bounds, s.mask, s.color, s.atlas, s.tile, s.transform, {}, 1, false, true);
+    assert(data.size() - mono_base == scene.monochrome_sprites().size() * sprite_floats && "sprite instance layout");
     size_t const poly_base = data.size();
     for (auto const& s : scene.polychrome_sprites())
         put_sprite(s.bounds, s.mask, Rgba::white(), s.atlas, s.tile, {}, s.corner_radii, s.opacity, s.grayscale, false);
