@@ -215,3 +215,37 @@ TEST(TextHighlights, RunsCoverTheTextWithTheBaseStyleBetweenHighlights)
 
 }
 }
+
+namespace toolkit {
+namespace {
+
+TEST(NativeTextLayout, HitTestingMapsPointsAndOffsetsAcrossLinesAndRows)
+{
+    NativeTextBackend backend(std::shared_ptr<TextEngine>(&testing::shared_text_engine(), [](TextEngine*) { }));
+    float const cell = backend.engine().em_advance(backend.engine().resolve_font(font("Lilex")), 10);
+    TextStyle style;
+    style.font_family = "Lilex";
+    style.font_size = 10;
+    style.line_height = 14;
+    std::string const text = "one two three\nfour";
+    auto layout = std::dynamic_pointer_cast<NativeTextLayout>(backend.layout_text(text, style, 8 * cell));
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->line_count(), 3u); // "one two ", "three", "four"
+    struct Case {
+        size_t index;
+        Point position;
+    };
+    Case const cases[] = { { 0, { 0, 0 } }, { 4, { 4 * cell, 0 } }, { 9, { 1 * cell, 14 } }, { 14, { 0, 28 } }, { 16, { 2 * cell, 28 } } };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.index);
+        auto const p = layout->position_for_index(c.index, 200);
+        ASSERT_TRUE(p.has_value());
+        EXPECT_NEAR(p->x, c.position.x, 0.01);
+        EXPECT_EQ(p->y, c.position.y);
+        EXPECT_EQ(layout->index_for_position({ p->x + 0.2f, p->y + 2 }, 200), c.index);
+    }
+    EXPECT_EQ(layout->index_for_position({ 0, 100 }, 200), std::nullopt);
+}
+
+}
+}

@@ -83,66 +83,88 @@ private:
     float m_scale;
 };
 
-class NativeTextLayout final : public TextLayout {
-public:
-    NativeTextLayout(NativeTextBackend& backend, std::vector<WrappedLine> lines, std::string text, TextStyle const& style)
-        : m_backend(backend)
-        , m_lines(std::move(lines))
-        , m_text(std::move(text))
-        , m_line_height(style.line_height)
-        , m_align(style.align)
-        , m_color(style.color)
-    {
-        for (auto const& line : m_lines) {
-            auto const size = line.size(m_line_height);
-            m_size.width = std::max(m_size.width, size.x);
-            m_size.height += size.y;
-            m_rows += line.row_count();
-        }
+
+}
+
+NativeTextLayout::NativeTextLayout(NativeTextBackend& backend, std::vector<WrappedLine> lines, std::string text, TextStyle const& style)
+    : m_backend(backend)
+    , m_lines(std::move(lines))
+    , m_text(std::move(text))
+    , m_line_height(style.line_height)
+    , m_align(style.align)
+    , m_color(style.color)
+{
+    for (auto const& line : m_lines) {
+        auto const size = line.size(m_line_height);
+        m_size.width = std::max(m_size.width, size.x);
+        m_size.height += size.y;
+        m_rows += line.row_count();
     }
+}
 
-    Size size() const override { return m_size; }
-    size_t line_count() const override { return m_rows; }
+float NativeTextLayout::line_x(WrappedLine const& line, float box_width) const
+{
+    float const width = line.size(m_line_height).x;
+    if (m_align == TextAlign::Center)
+        return (box_width - width) / 2;
+    if (m_align == TextAlign::Right)
+        return box_width - width;
+    return 0;
+}
 
-    void paint(Bounds const& bounds, Window& window) const override
-    {
-        WindowTextPainter painter(window, m_backend.glyph_atlas(), m_backend.atlas_indices(window.atlases()));
-        float y = bounds.origin.y;
-        for (auto const& line : m_lines) {
-            float const width = line.size(m_line_height).x;
-            float x = bounds.origin.x;
-            if (m_align == TextAlign::Center)
-                x += (bounds.size.width - width) / 2;
-            else if (m_align == TextAlign::Right)
-                x += bounds.size.width - width;
-            line.paint_background({ x, y }, m_line_height, bounds.size.width, painter);
-            line.paint({ x, y }, m_line_height, painter);
-            // One record a row, as drawn.
-            auto const starts = line.layout->row_start_indices();
-            auto const xs = line.layout->row_start_xs();
-            for (size_t row = 0; row < starts.size(); ++row) {
-                size_t const end = row + 1 < starts.size() ? starts[row + 1] : line.text.size();
-                float const row_end_x = row + 1 < xs.size() ? xs[row + 1] : line.layout->unwrapped.width;
-                std::string_view row_text = std::string_view(line.text).substr(starts[row], end - starts[row]);
-                while (!row_text.empty() && row_text.back() == ' ')
-                    row_text.remove_suffix(1);
-                window.record_text({ { x, y + float(row) * m_line_height }, { row_end_x - xs[row], m_line_height } }, std::string(row_text), m_color);
-            }
-            y += float(line.row_count()) * m_line_height;
+std::optional<size_t> NativeTextLayout::index_for_position(Point position, float box_width) const
+{
+    float top = 0;
+    size_t offset = 0;
+    for (auto const& line : m_lines) {
+        float const height = float(line.row_count()) * m_line_height;
+        if (position.y < top + height) {
+            auto const index = line.index_for_position({ position.x - line_x(line, box_width), position.y - top }, m_line_height);
+            return offset + (index ? *index : index.error());
         }
+        top += height;
+        offset += line.len() + 1;
     }
+    return std::nullopt;
+}
 
-private:
-    NativeTextBackend& m_backend;
-    std::vector<WrappedLine> m_lines;
-    std::string m_text;
-    float m_line_height;
-    TextAlign m_align;
-    Rgba m_color;
-    Size m_size;
-    size_t m_rows = 0;
-};
+std::optional<Point> NativeTextLayout::position_for_index(size_t index, float box_width) const
+{
+    float top = 0;
+    for (auto const& line : m_lines) {
+        if (index <= line.len()) {
+            auto const p = line.position_for_index(index, m_line_height);
+            if (!p)
+                return std::nullopt;
+            return Point { p->x + line_x(line, box_width), p->y + top };
+        }
+        index -= line.len() + 1;
+        top += float(line.row_count()) * m_line_height;
+    }
+    return std::nullopt;
+}
 
+void NativeTextLayout::paint(Bounds const& bounds, Window& window) const
+{
+    WindowTextPainter painter(window, m_backend.glyph_atlas(), m_backend.atlas_indices(window.atlases()));
+    float y = bounds.origin.y;
+    for (auto const& line : m_lines) {
+        float const x = bounds.origin.x + line_x(line, bounds.size.width);
+        line.paint_background({ x, y }, m_line_height, bounds.size.width, painter);
+        line.paint({ x, y }, m_line_height, painter);
+        // One record a row, as drawn.
+        auto const starts = line.layout->row_start_indices();
+        auto const xs = line.layout->row_start_xs();
+        for (size_t row = 0; row < starts.size(); ++row) {
+            size_t const end = row + 1 < starts.size() ? starts[row + 1] : line.text.size();
+            float const row_end_x = row + 1 < xs.size() ? xs[row + 1] : line.layout->unwrapped.width;
+            std::string_view row_text = std::string_view(line.text).substr(starts[row], end - starts[row]);
+            while (!row_text.empty() && row_text.back() == ' ')
+                row_text.remove_suffix(1);
+            window.record_text({ { x, y + float(row) * m_line_height }, { row_end_x - xs[row], m_line_height } }, std::string(row_text), m_color);
+        }
+        y += float(line.row_count()) * m_line_height;
+    }
 }
 
 NativeTextBackend::NativeTextBackend(std::shared_ptr<TextEngine> engine)

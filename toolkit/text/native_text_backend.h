@@ -24,6 +24,37 @@ TextRun run_for_style(TextStyle const& style, size_t len);
 TextColor text_color(Rgba color);
 Rgba rgba(TextColor color);
 
+class NativeTextBackend;
+
+/// Laid-out text of the native backend: its lines, for painting and hit testing.
+class NativeTextLayout final : public TextLayout {
+public:
+    NativeTextLayout(NativeTextBackend& backend, std::vector<WrappedLine> lines, std::string text, TextStyle const& style);
+
+    Size size() const override { return m_size; }
+    size_t line_count() const override { return m_rows; }
+    void paint(Bounds const& bounds, Window& window) const override;
+
+    /// The lines, split at "\n", each with its rows.
+    std::vector<WrappedLine> const& lines() const { return m_lines; }
+    /// The byte offset (in the laid-out text) nearest a point relative to the box's top-left.
+    std::optional<size_t> index_for_position(Point position, float box_width) const;
+    /// The top-left of the caret before a byte offset, relative to the box's top-left.
+    std::optional<Point> position_for_index(size_t index, float box_width) const;
+
+private:
+    float line_x(WrappedLine const& line, float box_width) const;
+
+    NativeTextBackend& m_backend;
+    std::vector<WrappedLine> m_lines;
+    std::string m_text;
+    float m_line_height;
+    TextAlign m_align;
+    Rgba m_color;
+    Size m_size;
+    size_t m_rows = 0;
+};
+
 class NativeTextBackend final : public TextBackend {
 public:
     explicit NativeTextBackend(std::shared_ptr<TextEngine> engine);
