@@ -8,7 +8,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -26,6 +36,64 @@ constexpr size_t MAX_VALUE_LENGTH = 2000;
 std::mutex g_hub_mutex; // guards g_client and g_previous_terminate
 std::shared_ptr<Client> g_client;
 std::terminate_handler g_previous_terminate = nullptr;
+
+// A fatal signal cannot build or send an event itself: its handler hands the
+// signal number to a watcher thread over a pipe and waits (at most three
+// seconds) for the watcher to say the report went out.
+int g_signal_pipe[2] = { -1, -1 };
+int g_ack_pipe[2] = { -1, -1 };
+std::atomic<bool> g_fatal_reported { false };
+constexpr int FATAL_SIGNALS[] = { SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT };
+
+void fatal_signal_handler(int signal_number)
+{
+    if (!g_fatal_reported.exchange(true)) {
+        auto byte = static_cast<unsigned char>(signal_number);
+        if (::write(g_signal_pipe[1], &byte, 1) == 1) {
+            pollfd ack { g_ack_pipe[0], POLLIN, 0 };
+            ::poll(&ack, 1, static_cast<int>(std::chrono::milliseconds(PANIC_FLUSH_TIMEOUT).count()));
+        }
+    }
+    // The disposition is back to the default (SA_RESETHAND): the signal ends the process on return.
+    ::raise(signal_number);
+}
+
+void watch_fatal_signals()
+{
+    unsigned char byte = 0;
+    while (::read(g_signal_pipe[0], &byte, 1) != 1) {
+        if (errno != EINTR)
+            return;
+    }
+    if (auto client = current_client()) {
+        Event event;
+        char const* name = ::sigabbrev_np(byte);
+        event.exceptions.push_back({ "signal", fmt::format("fatal signal {} (SIG{})", byte, name ? name : "?") });
+        client->capture(std::move(event));
+        client->flush(PANIC_FLUSH_TIMEOUT);
+    }
+    char done = 1;
+    (void)::write(g_ack_pipe[1], &done, 1);
+}
+
+void install_fatal_signal_handlers()
+{
+    if (::pipe2(g_signal_pipe, O_CLOEXEC) != 0 || ::pipe2(g_ack_pipe, O_CLOEXEC) != 0)
+        return;
+    // Its own stack, so a stack overflow can still be reported.
+    static std::vector<char> alternate_stack(std::max<size_t>(SIGSTKSZ, 65536));
+    stack_t stack {};
+    stack.ss_sp = alternate_stack.data();
+    stack.ss_size = alternate_stack.size();
+    ::sigaltstack(&stack, nullptr);
+    std::thread(watch_fatal_signals).detach();
+    struct sigaction action {};
+    action.sa_handler = fatal_signal_handler;
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : FATAL_SIGNALS)
+        ::sigaction(signal_number, &action, nullptr);
+}
 
 
 std::string random_event_id()
@@ -192,8 +260,10 @@ Guard init_with_endpoint(std::string endpoint)
     {
         std::lock_guard lock(g_hub_mutex);
         g_client = client;
-        if (!g_previous_terminate)
+        if (!g_previous_terminate) {
             g_previous_terminate = std::set_terminate(flush_after_panic);
+            install_fatal_signal_handlers();
+        }
     }
     return { client };
 }
@@ -221,7 +291,7 @@ void flush_after_panic()
         previous = g_previous_terminate;
         client = g_client;
     }
-    if (client) {
+    if (client && !g_fatal_reported.exchange(true)) {
         client->capture(std::move(event));
         client->flush(PANIC_FLUSH_TIMEOUT);
     }

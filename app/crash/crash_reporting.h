@@ -1,9 +1,10 @@
 #pragma once
 
 // Crash reports as events of the Sentry protocol. Set up first thing in the
-// process; a terminate handler reports the fatal error and waits (at most
-// three seconds) for it to go out. Reports carry the error's type and message
-// and the release, never the environment, the command line or file contents.
+// process; a terminate handler and a handler of fatal signals report the
+// fatal error and wait (at most three seconds) for it to go out. Reports carry
+// the error's type and message and the release, never the environment, the
+// command line or file contents.
 
 #include "app/crash/sentry_sender.h"
 

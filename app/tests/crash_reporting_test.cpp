@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -129,4 +130,21 @@ TEST(CrashReporting, CapturedEventReachesTheEndpointBeforeFlushReturns)
 TEST(CrashReporting, EmptyEndpointTurnsReportingOff)
 {
     EXPECT_FALSE(init_with_endpoint(" \n").client);
+}
+
+TEST(CrashReportingDeathTest, AFatalSignalIsReportedBeforeTheProcessEnds)
+{
+    OneRequestServer server;
+    auto endpoint = "http://abcdef@127.0.0.1:" + std::to_string(server.port()) + "/7";
+    EXPECT_EXIT(
+        {
+            auto guard = init_with_endpoint(endpoint);
+            if (!guard.client)
+                std::exit(3);
+            std::raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+    auto request = server.request();
+    EXPECT_TRUE(request.starts_with("POST /api/7/store/ HTTP/1.1\r\n")) << request;
+    EXPECT_NE(request.find("fatal signal 11 (SIGSEGV)"), std::string::npos) << request;
 }
