@@ -170,3 +170,24 @@ TEST(DifftoolStaging, DirectoryDiffThroughTheExecutableShowsLinkTargets)
     EXPECT_NE(result.out.find("b.txt"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("c.txt"), std::string::npos) << result.out;
 }
+
+TEST(DifftoolStaging, GitDirDiffWithLinksIntoTheWorkTree)
+{
+    test_support::isolate_git_environment();
+    test_support::TempDir home;
+    std::map<std::string, std::string> env { { "HOME", home.path().string() },
+        { "XDG_CONFIG_HOME", (home / ".config").string() }, { "GIT_CONFIG_GLOBAL", (home / ".gitconfig").string() },
+        { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" }, { "SENTRY_DSN", "" } };
+    ASSERT_EQ(run_quillmere({ "setup" }, { {}, env, {} }).exit_code, 0);
+
+    auto repo = test_support::TestRepo::init();
+    repo.commit_file("f.txt", "one\n", "f");
+    repo.commit_file("sub/g.txt", "two\n", "g");
+    repo.write("f.txt", "ONE\n");
+    repo.write("sub/g.txt", "TWO\n");
+    // git's directory diff links the work-tree side's files back into the work tree.
+    auto diff = test_support::run_process({ "git", "difftool", "-d", "--no-prompt" }, { repo.path(), env, {} });
+    EXPECT_EQ(diff.exit_code, 0) << diff.err;
+    EXPECT_NE(diff.out.find("-one\n+ONE\n"), std::string::npos) << diff.out;
+    EXPECT_NE(diff.out.find("-two\n+TWO\n"), std::string::npos) << diff.out;
+}
