@@ -50,7 +50,12 @@ foundation::Result<RenderImagePtr> decode_gif(Bytes bytes)
     int const height = gif->SHeight;
     auto image = std::make_shared<RenderImage>();
     std::vector<uint8_t> canvas(size_t(width) * size_t(height) * 4, 0);
+    // Frames share the pixel budget; an animation that would exceed it keeps
+    // the frames decoded so far.
+    uint64_t const frame_pixels = uint64_t(width) * uint64_t(height);
     for (int i = 0; i < gif->ImageCount; ++i) {
+        if (uint64_t(image->frames.size() + 1) * frame_pixels > max_image_pixels)
+            break;
         SavedImage const& saved = gif->SavedImages[i];
         GraphicsControlBlock control { DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR };
         DGifSavedExtensionToGCB(gif.get(), i, &control);

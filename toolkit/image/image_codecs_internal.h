@@ -30,7 +30,7 @@ inline foundation::Result<void> check_dimensions(std::string_view format, long w
 {
     if (width <= 0 || height <= 0)
         return std::unexpected(decode_error(format, "the image is empty"));
-    if (width > max_image_dimension || height > max_image_dimension)
+    if (width > max_image_dimension || height > max_image_dimension || uint64_t(width) * uint64_t(height) > max_image_pixels)
         return std::unexpected(decode_error(format, fmt::format("{}x{} pixels is too large", width, height)));
     return {};
 }

@@ -321,6 +321,11 @@ TEST(ImageDecoder, DamagedAndHostileFilesAreRefusedWithAReason)
         { "truncated png", png, "cannot decode PNG image" },
         { "truncated jpeg", jpeg, "cannot decode JPEG image" },
         { "huge bmp", bmp(100000), "100000x2 pixels is too large" },
+        { "bmp of too many pixels", [] {
+             auto b = bmp(16000);
+             b[14 + 8] = std::byte(0x80), b[14 + 9] = std::byte(0x3e); // height 16000
+             return b;
+         }(), "16000x16000 pixels is too large" },
         { "ico outside", bad_ico, "an entry lies outside the file" },
         { "unknown", as_bytes("hello, not an image"), "unknown image format" },
         { "svg", as_bytes("<svg xmlns='http://www.w3.org/2000/svg'/>"), "drawn as icons" },
