@@ -6,88 +6,33 @@
 #include "foundation/domain/status.h"
 #include "git-backend/backend_git.h"
 #include "test-support/process.h"
-#include "test-support/temp_dir.h"
+#include "test-support/repo_generator.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <fstream>
 #include <random>
+#include <sstream>
 
 namespace {
 
-constexpr int generated_commits = 60000;
-constexpr int generated_files = 20000;
-
-// A large repository written by fast-import: many files, a long history with
-// a side branch merged now and then, and a checked-out work tree.
+// A large repository from the shared generator: a long history with merges
+// and a checked-out tree of many files, a few of them edited.
 struct LargeRepo {
-    test_support::TempDir dir { "quillmere-bench-" };
+    test_support::GeneratedRepo generated;
     std::shared_ptr<foundation::GitRepository> repo;
 
     LargeRepo()
+        : generated(test_support::generate_repository({ .commits = 60000, .files = 20000, .files_per_commit = 2, .merge_every = 20,
+            .lines_per_file = 8, .seed = 5, .checkout = true, .bare = false }))
     {
-        test_support::isolate_git_environment();
-        auto git = [&](std::vector<std::string> args, std::optional<std::string> input = {}) {
-            args.insert(args.begin(), "git");
-            auto result = test_support::run_process(args, { .cwd = dir.path(), .env = {}, .input = std::move(input) });
-            if (!result.ok())
-                throw std::runtime_error(result.err);
-            return result.out;
-        };
-        git({ "init", "-q", "-b", "main" });
-        std::mt19937 rng(5);
-        std::string stream;
-        stream.reserve(64u << 20);
-        int64_t time = 1500000000;
-        int mark = 0;
-        auto commit = [&](std::string const& branch, std::string const& from, std::string const& merge, std::string body) {
-            ++mark;
-            stream += fmt::format("commit refs/heads/{}\nmark :{}\nauthor Dev {} <dev{}@example.com> {} +0000\ncommitter Dev <dev@example.com> {} +0000\n",
-                branch, mark, mark % 13, mark % 13, time, time);
-            time += 60;
-            std::string message = fmt::format("change {}\n\nbody of change {}\n", mark, mark);
-            stream += fmt::format("data {}\n{}", message.size(), message);
-            if (!from.empty())
-                stream += "from " + from + "\n";
-            if (!merge.empty())
-                stream += "merge " + merge + "\n";
-            stream += body;
-            stream += "\n";
-        };
-        std::string initial;
-        for (int f = 0; f < generated_files; ++f) {
-            std::string content = fmt::format("file {}\nline two\nline three\n", f);
-            initial += fmt::format("M 100644 inline dir{}/sub{}/file{}.txt\ndata {}\n{}", f % 50, f % 7, f, content.size(), content);
-        }
-        commit("main", "", "", initial);
-        int main_tip = mark;
-        int side_tip = 0;
-        for (int i = 1; i < generated_commits; ++i) {
-            int f = static_cast<int>(rng() % generated_files);
-            std::string content = fmt::format("file {}\nrevision {}\n", f, i);
-            std::string body = fmt::format("M 100644 inline dir{}/sub{}/file{}.txt\ndata {}\n{}", f % 50, f % 7, f, content.size(), content);
-            if (i % 40 == 10) {
-                commit("side", fmt::format(":{}", main_tip), "", body);
-                side_tip = mark;
-            } else if (i % 40 == 20 && side_tip) {
-                commit("main", fmt::format(":{}", main_tip), fmt::format(":{}", side_tip), body);
-                main_tip = mark;
-            } else if (i % 40 > 10 && i % 40 < 20 && side_tip) {
-                commit("side", fmt::format(":{}", side_tip), "", body);
-                side_tip = mark;
-            } else {
-                commit("main", fmt::format(":{}", main_tip), "", body);
-                main_tip = mark;
-            }
-        }
-        git({ "fast-import", "--quiet" }, stream);
-        git({ "reset", "-q", "--hard", "main" });
-        // Touch a few files so status has something to report.
-        for (int f = 0; f < 20; ++f)
-            std::ofstream(dir / fmt::format("dir{}/sub{}/file{}.txt", f % 50, f % 7, f), std::ios::app) << "edit\n";
-        git({ "status", "--porcelain=v2" });
-        repo = MUST(git_backend::BackendGit().open(dir.path()));
+        auto listed = test_support::run_process({ "git", "ls-files" }, { .cwd = generated.path, .env = {}, .input = {} }).out;
+        std::istringstream names(listed);
+        std::string name;
+        for (int edited = 0; edited < 20 && std::getline(names, name); ++edited)
+            std::ofstream(generated.path / name, std::ios::app) << "edit\n";
+        repo = MUST(git_backend::BackendGit().open(generated.path));
     }
 };
 
@@ -99,7 +44,7 @@ LargeRepo& large_repo()
 
 void run_git(std::vector<std::string> const& args)
 {
-    auto result = test_support::run_process(args, { .cwd = large_repo().dir.path(), .env = {}, .input = {} });
+    auto result = test_support::run_process(args, { .cwd = large_repo().generated.path, .env = {}, .input = {} });
     benchmark::DoNotOptimize(result.out);
 }
 
