@@ -124,20 +124,8 @@ Result<void> BackendRepo::checkout_commit(CommitId const&)
 
 // --- Cherry-pick and revert ---
 
-Result<void> BackendRepo::cherry_pick(CommitId const&)
-{
-    return NOT_YET_BUILT("cherry_pick");
-}
 
-Result<CommandOutput> BackendRepo::cherry_pick_with_output(CommitId const&, bool, std::optional<size_t>)
-{
-    return NOT_YET_BUILT("cherry_pick_with_output");
-}
 
-Result<void> BackendRepo::revert(CommitId const&)
-{
-    return NOT_YET_BUILT("revert");
-}
 
 
 // --- Stashes ---
@@ -162,151 +150,39 @@ Result<void> BackendRepo::stash_drop(size_t)
 
 
 
-Result<void> BackendRepo::commit(std::string_view)
-{
-    return NOT_YET_BUILT("commit");
-}
 
-Result<CommitOperationOutcome> BackendRepo::commit_with_outcome(std::string_view)
-{
-    return NOT_YET_BUILT("commit_with_outcome");
-}
 
-Result<void> BackendRepo::commit_amend(std::string_view)
-{
-    return NOT_YET_BUILT("commit_amend");
-}
 
-Result<CommitOperationOutcome> BackendRepo::commit_amend_with_outcome(std::string_view)
-{
-    return NOT_YET_BUILT("commit_amend_with_outcome");
-}
 
-Result<CommitOperationOutcome> BackendRepo::commit_with_outcome_and_identity(std::string_view, std::optional<GitIdentityOverride> const&)
-{
-    return NOT_YET_BUILT("commit_with_outcome_and_identity");
-}
 
-Result<CommitOperationOutcome> BackendRepo::commit_amend_with_outcome_and_identity(std::string_view, std::optional<GitIdentityOverride> const&)
-{
-    return NOT_YET_BUILT("commit_amend_with_outcome_and_identity");
-}
 
-Result<CommitOperationOutcome> BackendRepo::commit_no_verify_with_outcome(std::string_view, bool, std::optional<GitIdentityOverride> const&)
-{
-    return NOT_YET_BUILT("commit_no_verify_with_outcome");
-}
 
 
 // --- Rebase and the sequencer ---
 
-Result<CommandOutput> BackendRepo::rebase_with_output(std::string_view)
-{
-    return NOT_YET_BUILT("rebase_with_output");
-}
 
-Result<CommandOutput> BackendRepo::rebase_continue_with_output()
-{
-    return NOT_YET_BUILT("rebase_continue_with_output");
-}
 
-Result<CommandOutput> BackendRepo::rebase_abort_with_output()
-{
-    return NOT_YET_BUILT("rebase_abort_with_output");
-}
 
-Result<std::vector<InteractiveRebaseEntry>> BackendRepo::list_commits_for_interactive_rebase(std::string_view)
-{
-    return NOT_YET_BUILT("list_commits_for_interactive_rebase");
-}
 
-Result<CommandOutput> BackendRepo::interactive_rebase_with_output(std::string_view, std::span<InteractiveRebaseEntry const>)
-{
-    return NOT_YET_BUILT("interactive_rebase_with_output");
-}
 
-Result<CommandOutput> BackendRepo::interactive_cherry_pick_with_output(std::span<InteractiveRebaseEntry const>)
-{
-    return NOT_YET_BUILT("interactive_cherry_pick_with_output");
-}
 
-Result<CommandOutput> BackendRepo::merge_abort_with_output()
-{
-    return NOT_YET_BUILT("merge_abort_with_output");
-}
 
-Result<bool> BackendRepo::rebase_in_progress()
-{
-    return NOT_YET_BUILT("rebase_in_progress");
-}
 
-Result<SequencerState> BackendRepo::sequencer_state()
-{
-    return NOT_YET_BUILT("sequencer_state");
-}
 
 
 // --- Merge, squash and reset ---
 
-Result<std::optional<std::string>> BackendRepo::merge_commit_message()
-{
-    return NOT_YET_BUILT("merge_commit_message");
-}
 
-Result<CommandOutput> BackendRepo::merge_ref_with_output(std::string_view)
-{
-    return NOT_YET_BUILT("merge_ref_with_output");
-}
 
-Result<CommandOutput> BackendRepo::merge_ff_only_with_output(std::string_view)
-{
-    return NOT_YET_BUILT("merge_ff_only_with_output");
-}
 
-Result<CommandOutput> BackendRepo::merge_no_ff_with_output(std::string_view)
-{
-    return NOT_YET_BUILT("merge_no_ff_with_output");
-}
 
-Result<bool> BackendRepo::can_fast_forward_to(std::string_view)
-{
-    return NOT_YET_BUILT("can_fast_forward_to");
-}
 
-Result<CommandOutput> BackendRepo::squash_ref_with_output(std::string_view)
-{
-    return NOT_YET_BUILT("squash_ref_with_output");
-}
 
-Result<std::string> BackendRepo::squash_message_preview(CommitId const&, CommitId const&)
-{
-    return NOT_YET_BUILT("squash_message_preview");
-}
 
-Result<CommandOutput> BackendRepo::squash_commits_with_output(CommitId const&, CommitId const&, std::string_view)
-{
-    return NOT_YET_BUILT("squash_commits_with_output");
-}
 
-Result<CommandOutput> BackendRepo::reword_commit_with_output(CommitId const&, std::string_view)
-{
-    return NOT_YET_BUILT("reword_commit_with_output");
-}
 
-Result<bool> BackendRepo::commit_is_on_any_remote(CommitId const&)
-{
-    return NOT_YET_BUILT("commit_is_on_any_remote");
-}
 
-Result<bool> BackendRepo::commit_is_ancestor_of(CommitId const&, CommitId const&)
-{
-    return NOT_YET_BUILT("commit_is_ancestor_of");
-}
 
-Result<CommandOutput> BackendRepo::reset_with_output(std::string_view, ResetMode)
-{
-    return NOT_YET_BUILT("reset_with_output");
-}
 
 
 // --- Fetch, pull and push ---

@@ -1,0 +1,50 @@
+#pragma once
+
+// The shapes every history-editing and network operation shares: the
+// repository's own git command, argument checks that name the argument, and
+// the conversions of a finished process into what an operation returns.
+
+#include "foundation/domain/commit_id.h"
+#include "foundation/error/error.h"
+#include "foundation/process/process_command.h"
+#include "foundation/services/command.h"
+#include "git-backend/util/run.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace git_backend::repo {
+class BackendRepo;
+}
+
+namespace git_backend::repo::commands {
+
+using foundation::process::ProcessCommand;
+
+/// git with "-C" and the work tree, skipping the commit-graph once the repository rebuilt it.
+ProcessCommand git_cmd(BackendRepo const& repo);
+/// `git_cmd` with pager and colour off, so that the output is plain text.
+ProcessCommand plain_git_cmd(BackendRepo const& repo);
+/// Refuses an empty value or one starting with "-", naming the argument in the error.
+foundation::Result<void> check_ref_arg(std::string_view value, std::string_view name);
+/// The `CommandOutput` of a finished process, whatever its exit status.
+foundation::CommandOutput command_output(std::string_view label, util::RawOutput const& raw);
+/// The `Git` error of a process that exited unsuccessfully.
+foundation::Error failure(std::string_view label, util::RawOutput const& raw);
+/// What a command run without capture reports on success: the label and exit code 0.
+foundation::CommandOutput blank_output(std::string_view label);
+/// Runs with captured output, or quietly returning `blank_output` when `capture` is off.
+foundation::Result<foundation::CommandOutput> run(ProcessCommand command, std::string_view label, bool capture);
+/// HEAD's commit read through a fresh handle, so commits git just made are seen; nothing when unborn.
+foundation::Result<std::optional<foundation::CommitId>> head_for_outcome(BackendRepo const& repo);
+/// The checked-out branch's short name; nothing when HEAD is detached.
+foundation::Result<std::optional<std::string>> checked_out_branch(BackendRepo& repo);
+
+/// Whether two commit ids name the same commit (same length, letters in any case).
+bool same_id(std::string_view a, std::string_view b);
+/// The first eight characters of an id, for messages.
+std::string short_id(std::string_view id);
+
+}
