@@ -4,6 +4,7 @@
 #include "foundation/process/output_text.h"
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/git_command.h"
 #include "git-backend/repo/head.h"
 #include "git-backend/util/run_wrappers.h"
 
@@ -15,10 +16,7 @@ using foundation::process::output_text::bytes_to_text_preserving_utf8;
 
 ProcessCommand git_cmd(BackendRepo const& repo)
 {
-    auto command = util::git_workdir_cmd_for(repo.workdir());
-    if (repo.commit_graph_disabled())
-        command.arg_list({ "-c", "core.commitGraph=false" });
-    return command;
+    return git_workdir_cmd(repo.workdir(), repo.commit_graph_disabled());
 }
 
 ProcessCommand plain_git_cmd(BackendRepo const& repo)
@@ -26,15 +24,6 @@ ProcessCommand plain_git_cmd(BackendRepo const& repo)
     auto command = git_cmd(repo);
     command.arg_list({ "-c", "color.ui=false", "--no-pager" });
     return command;
-}
-
-Result<void> check_ref_arg(std::string_view value, std::string_view name)
-{
-    if (value.empty())
-        return std::unexpected(Error::backend("invalid " + std::string(name) + ": value is empty"));
-    if (value.front() == '-')
-        return std::unexpected(Error::backend("invalid " + std::string(name) + ": values starting with '-' are not allowed"));
-    return {};
 }
 
 foundation::CommandOutput command_output(std::string_view label, util::RawOutput const& raw)
@@ -72,15 +61,6 @@ Result<std::optional<foundation::CommitId>> head_for_outcome(BackendRepo const& 
     if (!head)
         return std::optional<foundation::CommitId> {};
     return std::optional<foundation::CommitId>(foundation::CommitId(libgit::oid_hex(*head)));
-}
-
-Result<std::optional<std::string>> checked_out_branch(BackendRepo& repo)
-{
-    auto name = TRY(repo.current_branch());
-    std::string_view trimmed = foundation::text_utils::trim_ascii_whitespace(name);
-    if (trimmed.empty() || trimmed == "HEAD")
-        return std::optional<std::string> {};
-    return std::optional<std::string>(std::string(trimmed));
 }
 
 bool same_id(std::string_view a, std::string_view b)

@@ -27,8 +27,6 @@ using foundation::process::ProcessCommand;
 ProcessCommand git_cmd(BackendRepo const& repo);
 /// `git_cmd` with pager and colour off, so that the output is plain text.
 ProcessCommand plain_git_cmd(BackendRepo const& repo);
-/// Refuses an empty value or one starting with "-", naming the argument in the error.
-foundation::Result<void> check_ref_arg(std::string_view value, std::string_view name);
 /// The `CommandOutput` of a finished process, whatever its exit status.
 foundation::CommandOutput command_output(std::string_view label, util::RawOutput const& raw);
 /// The `Git` error of a process that exited unsuccessfully.
@@ -39,8 +37,6 @@ foundation::CommandOutput blank_output(std::string_view label);
 foundation::Result<foundation::CommandOutput> run(ProcessCommand command, std::string_view label, bool capture);
 /// HEAD's commit read through a fresh handle, so commits git just made are seen; nothing when unborn.
 foundation::Result<std::optional<foundation::CommitId>> head_for_outcome(BackendRepo const& repo);
-/// The checked-out branch's short name; nothing when HEAD is detached.
-foundation::Result<std::optional<std::string>> checked_out_branch(BackendRepo& repo);
 
 /// Whether two commit ids name the same commit (same length, letters in any case).
 bool same_id(std::string_view a, std::string_view b);

@@ -82,9 +82,9 @@ TEST(BackendRepoOperations, OperationsNotBuiltFailHonestly)
 {
     auto source = TestRepo::init();
     auto repo = open_repo(source.path());
-    auto result = repo->cherry_pick(foundation::CommitId(std::string(40, 'a')));
+    auto result = repo->launch_mergetool("x");
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().display_text(), "Unsupported: cherry_pick is not available yet");
+    EXPECT_EQ(result.error().display_text(), "Unsupported: launch_mergetool is not available yet");
 }
 
 TEST(BackendRepoOperations, CurrentBranchHeadAndReflog)

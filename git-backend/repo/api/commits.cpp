@@ -56,7 +56,7 @@ Result<void> run_commit(BackendRepo& repo, CommitRequest const& request)
 Result<CommitOperationOutcome> commit_with_outcome(BackendRepo& repo, CommitRequest const& request)
 {
     CommitOperationOutcome outcome;
-    outcome.local_branch = TRY(commands::checked_out_branch(repo));
+    outcome.local_branch = TRY(repo.checked_out_branch());
     outcome.pre_head = TRY(commands::head_for_outcome(repo));
     TRY(run_commit(repo, request));
     outcome.post_head = TRY(commands::head_for_outcome(repo));

@@ -5,6 +5,7 @@
 
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/commands.h"
+#include "git-backend/repo/git_command.h"
 #include "git-backend/repo/history/readers.h"
 #include "git-backend/repo/history/sequencer.h"
 #include "git-backend/util/run_wrappers.h"
@@ -15,7 +16,7 @@ namespace {
 
 Result<CommandOutput> run_merge(BackendRepo& repo, std::initializer_list<std::string_view> options, std::string_view reference)
 {
-    TRY(commands::check_ref_arg(reference, "reference"));
+    TRY(check_argument(reference, "reference"));
     auto command = commands::plain_git_cmd(repo);
     command.arg("merge");
     std::string label = "git merge";
@@ -66,7 +67,7 @@ Result<CommandOutput> BackendRepo::merge_abort_with_output()
 
 Result<CommandOutput> BackendRepo::reset_with_output(std::string_view target, ResetMode mode)
 {
-    TRY(commands::check_ref_arg(target, "reset target"));
+    TRY(check_argument(target, "reset target"));
     std::string_view flag = mode == ResetMode::Soft ? "--soft" : mode == ResetMode::Mixed ? "--mixed" : "--hard";
     auto command = commands::git_cmd(*this);
     command.arg("reset");
@@ -95,7 +96,7 @@ Result<void> BackendRepo::cherry_pick(CommitId const& id)
 
 Result<CommandOutput> BackendRepo::rebase_with_output(std::string_view onto)
 {
-    TRY(commands::check_ref_arg(onto, "rebase target"));
+    TRY(check_argument(onto, "rebase target"));
     auto command = commands::git_cmd(*this);
     command.arg_list({ "rebase", "--" });
     command.arg(onto);
@@ -149,13 +150,8 @@ Result<std::optional<std::string>> BackendRepo::merge_commit_message()
     if (!text)
         return std::unexpected(Error::io_from_errno(EIO));
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text->size()) {
-        size_t end = text->find('\n', start);
-        if (end == std::string::npos)
-            end = text->size();
-        std::string line = text->substr(start, end - start);
-        start = end + 1;
+    for (std::string_view piece : history::lines_of(*text)) {
+        std::string line(piece);
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
             line.pop_back();
         auto first = line.find_first_not_of(" \t");
@@ -182,11 +178,11 @@ Result<std::optional<std::string>> BackendRepo::merge_commit_message()
 
 Result<bool> BackendRepo::can_fast_forward_to(std::string_view reference)
 {
-    TRY(commands::check_ref_arg(reference, "reference"));
+    TRY(check_argument(reference, "reference"));
     auto head = TRY(commands::head_for_outcome(*this));
     if (!head)
         return false;
-    auto target = TRY(history::sequencer::resolve_commit(*this, reference));
+    auto target = TRY(resolve_commit(reference));
     return commit_is_ancestor_of(*head, target);
 }
 
@@ -205,20 +201,5 @@ Result<bool> BackendRepo::commit_is_ancestor_of(CommitId const& ancestor, Commit
     return answer == 1;
 }
 
-Result<std::optional<CommitId>> BackendRepo::merge_base(std::string_view first, std::string_view second)
-{
-    TRY(commands::check_ref_arg(first, "revision"));
-    TRY(commands::check_ref_arg(second, "revision"));
-    RepoView view = TRY(reopen_repo());
-    auto a = TRY(history::commit(view, first));
-    auto b = TRY(history::commit(view, second));
-    git_oid base;
-    int rc = git_merge_base(&base, view, git_commit_id(a.get()), git_commit_id(b.get()));
-    if (rc == GIT_ENOTFOUND)
-        return std::optional<CommitId> {};
-    if (rc != 0)
-        return std::unexpected(libgit::error("merge base: "));
-    return std::optional<CommitId>(CommitId(libgit::oid_hex(base)));
-}
 
 }

@@ -7,6 +7,7 @@
 #include "foundation/squash/todo.h"
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/commands.h"
+#include "git-backend/repo/git_command.h"
 #include "git-backend/repo/head.h"
 #include "git-backend/repo/history/readers.h"
 #include "git-backend/repo/history/sequencer.h"
@@ -24,23 +25,6 @@ using foundation::squash::todo::TodoLineRole;
 
 namespace {
 
-std::vector<std::string_view> lines_of(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 bool needs_message(TodoLineRole role)
 {
     return role == TodoLineRole::Reword || role == TodoLineRole::Squash;
@@ -57,7 +41,7 @@ Result<std::vector<InteractiveRebaseEntry>> BackendRepo::list_commits_for_intera
 
 Result<CommandOutput> BackendRepo::interactive_rebase_with_output(std::string_view base, std::span<InteractiveRebaseEntry const> plan)
 {
-    TRY(commands::check_ref_arg(base, "interactive rebase base"));
+    TRY(check_argument(base, "interactive rebase base"));
     auto listed = TRY(sequencer::list_commits(*this, base));
     std::vector<std::string> expected;
     std::vector<std::string> planned;
@@ -115,7 +99,7 @@ Result<bool> BackendRepo::commit_is_on_any_remote(CommitId const& id)
     if (raw.status != 0)
         return std::unexpected(commands::failure(label, raw));
     std::string text = foundation::process::output_text::bytes_to_text_preserving_utf8(raw.stdout_bytes);
-    for (auto line : lines_of(text))
+    for (auto line : history::lines_of(text))
         if (!foundation::text_utils::trim_ascii_whitespace(line).empty())
             return true;
     return false;
@@ -256,12 +240,12 @@ Result<CommandOutput> BackendRepo::rebase_continue_with_output()
         if (!planned_text)
             return std::unexpected(Error::backend(unplanned_steps));
         std::vector<std::string> planned;
-        for (auto line : lines_of(*planned_text))
+        for (auto line : history::lines_of(*planned_text))
             if (needs_message(role(line)))
                 if (auto word = foundation::squash::todo::todo_line_commit_word(line))
                     planned.emplace_back(*word);
         if (auto todo = history::read_file(state / "git-rebase-todo")) {
-            for (auto line : lines_of(*todo)) {
+            for (auto line : history::lines_of(*todo)) {
                 if (!needs_message(role(line)))
                     continue;
                 auto word = foundation::squash::todo::todo_line_commit_word(line);
@@ -278,11 +262,11 @@ Result<CommandOutput> BackendRepo::rebase_continue_with_output()
         command.set_env("QUILLMERE_GIT_DIR", git_dir.native());
     } else {
         if (auto todo = history::read_file(state / "git-rebase-todo"))
-            for (auto line : lines_of(*todo))
+            for (auto line : history::lines_of(*todo))
                 if (needs_message(role(line)))
                     return std::unexpected(Error::backend(unplanned_steps));
         if (auto done = history::read_file(state / "done")) {
-            auto lines = lines_of(*done);
+            auto lines = history::lines_of(*done);
             for (size_t i = lines.size(); i-- > 0;) {
                 auto line_role = role(lines[i]);
                 if (line_role == TodoLineRole::Fixup || line_role == TodoLineRole::Skip)

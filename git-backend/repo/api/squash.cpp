@@ -44,15 +44,10 @@ Result<std::optional<std::string>> single_base(BackendRepo& repo, std::string co
     auto bytes = TRY(util::run_git_capture_bytes(std::move(command), "git merge-base --independent"));
     std::string text = foundation::process::output_text::bytes_to_text_preserving_utf8(bytes);
     std::vector<std::string> ids;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        auto line = foundation::text_utils::trim_ascii_whitespace(std::string_view(text).substr(start, end - start));
+    for (auto raw : history::lines_of(text)) {
+        auto line = foundation::text_utils::trim_ascii_whitespace(raw);
         if (!line.empty())
             ids.emplace_back(line);
-        start = end + 1;
     }
     if (ids.size() == 1)
         return std::optional<std::string>(ids.front());

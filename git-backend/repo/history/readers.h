@@ -35,6 +35,9 @@ inline constexpr std::string_view mainline_note = "quillmere-cherry-pick-mainlin
 /// Removes the mainline note and its staging file; failures are ignored.
 void forget_mainline(std::filesystem::path const& git_dir);
 
+/// The lines of a text split at line feeds, a carriage return before each dropped.
+std::vector<std::string_view> lines_of(std::string_view text);
+
 /// Reads a whole file; nothing when it cannot be read.
 std::optional<std::string> read_file(std::filesystem::path const& path);
 

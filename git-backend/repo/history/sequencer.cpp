@@ -5,6 +5,7 @@
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/backend_repo.h"
 #include "git-backend/repo/commands.h"
+#include "git-backend/repo/git_command.h"
 #include "git-backend/repo/history/readers.h"
 #include "git-backend/util/run_wrappers.h"
 
@@ -225,18 +226,9 @@ std::string_view action_word(InteractiveRebaseAction action)
     return "pick";
 }
 
-Result<foundation::CommitId> resolve_commit(BackendRepo& repo, std::string_view revision)
-{
-    auto command = commands::git_cmd(repo);
-    command.arg_list({ "rev-parse", "--verify" });
-    command.arg(std::string(revision) + "^{commit}");
-    auto output = TRY(util::run_git_capture(std::move(command), "git rev-parse --verify " + std::string(revision)));
-    return foundation::CommitId(std::string(foundation::text_utils::trim_ascii_whitespace(output)));
-}
-
 Result<std::vector<InteractiveRebaseEntry>> list_commits(BackendRepo& repo, std::string_view base)
 {
-    TRY(commands::check_ref_arg(base, "interactive rebase base"));
+    TRY(check_argument(base, "interactive rebase base"));
     std::string range = std::string(base) + "..HEAD";
     auto command = commands::git_cmd(repo);
     command.arg_list({ "log", "-z", "--format=%H%x00%s%x00%B", "--reverse", "--topo-order", "--no-merges" });
@@ -377,17 +369,8 @@ std::optional<std::string> noted_mainline(fs::path const& git_dir, std::string_v
     if (!text)
         return std::nullopt;
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text->size()) {
-        size_t end = text->find('\n', start);
-        if (end == std::string::npos)
-            end = text->size();
-        std::string line = text->substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
+    for (auto line : lines_of(*text))
+        lines.emplace_back(line);
     if (lines.size() != 2 || lines[1].empty() || !commands::same_id(lines[0], commit))
         return std::nullopt;
     for (char& c : lines[1])
@@ -432,15 +415,10 @@ std::optional<PickPosition> pick_position(fs::path const& git_dir)
     PickPosition position;
     if (auto todo = read_file(git_dir / "sequencer" / "todo")) {
         size_t count = 0;
-        size_t start = 0;
-        while (start < todo->size()) {
-            size_t end = todo->find('\n', start);
-            if (end == std::string::npos)
-                end = todo->size();
-            auto line = foundation::text_utils::trim_ascii_whitespace(std::string_view(*todo).substr(start, end - start));
+        for (auto raw : lines_of(*todo)) {
+            auto line = foundation::text_utils::trim_ascii_whitespace(raw);
             if (!line.empty() && line.front() != '#')
                 ++count;
-            start = end + 1;
         }
         position.remaining = count;
     }

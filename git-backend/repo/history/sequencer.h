@@ -26,9 +26,6 @@ namespace git_backend::repo::history::sequencer {
 /// The text an already-applied pick reports as its whole standard output.
 inline constexpr std::string_view already_applied_marker = "QUILLMERE_CHERRY_PICK_ALREADY_APPLIED";
 
-/// Resolves a revision to a commit with `git rev-parse --verify`.
-foundation::Result<foundation::CommitId> resolve_commit(BackendRepo& repo, std::string_view revision);
-
 /// The non-merge commits of base..HEAD, oldest first, as `Pick` entries.
 foundation::Result<std::vector<foundation::InteractiveRebaseEntry>> list_commits(BackendRepo& repo, std::string_view base);
 
