@@ -187,58 +187,18 @@ Result<void> BackendRepo::stash_drop(size_t)
 
 // --- Fetch, pull and push ---
 
-Result<void> BackendRepo::fetch_all()
-{
-    return NOT_YET_BUILT("fetch_all");
-}
-
-Result<void> BackendRepo::pull(PullMode)
-{
-    return NOT_YET_BUILT("pull");
-}
-
-Result<void> BackendRepo::push()
-{
-    return NOT_YET_BUILT("push");
-}
 
 
-Result<void> BackendRepo::push_set_upstream(std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("push_set_upstream");
-}
-
-Result<CommandOutput> BackendRepo::fetch_all_with_output()
-{
-    return NOT_YET_BUILT("fetch_all_with_output");
-}
-
-Result<CommandOutput> BackendRepo::fetch_all_with_output_prune(bool)
-{
-    return NOT_YET_BUILT("fetch_all_with_output_prune");
-}
-
-Result<CommandOutput> BackendRepo::fetch_ref_with_output(std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("fetch_ref_with_output");
-}
 
 
-Result<CommandOutput> BackendRepo::pull_with_output(PullMode)
-{
-    return NOT_YET_BUILT("pull_with_output");
-}
-
-Result<CommandOutput> BackendRepo::push_with_output()
-{
-    return NOT_YET_BUILT("push_with_output");
-}
 
 
-Result<CommandOutput> BackendRepo::push_set_upstream_with_output(std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("push_set_upstream_with_output");
-}
+
+
+
+
+
+
 
 Result<SafePushAfterCommitDecision> BackendRepo::safe_push_after_commit(SafePushAfterCommitContext const&)
 {
@@ -260,35 +220,11 @@ Result<CommandOutput> BackendRepo::push_force_with_lease_with_output(ForcePushLe
     return NOT_YET_BUILT("push_force_with_lease_with_output");
 }
 
-Result<CommandOutput> BackendRepo::push_branch_to_remote_with_output(std::string_view, std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("push_branch_to_remote_with_output");
-}
 
-Result<CommandOutput> BackendRepo::set_upstream_branch_with_output(std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("set_upstream_branch_with_output");
-}
 
-Result<CommandOutput> BackendRepo::unset_upstream_branch_with_output(std::string_view)
-{
-    return NOT_YET_BUILT("unset_upstream_branch_with_output");
-}
 
-Result<CommandOutput> BackendRepo::delete_remote_branch_with_output(std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("delete_remote_branch_with_output");
-}
 
-Result<CommandOutput> BackendRepo::delete_remote_branches_with_output(std::string_view, std::span<std::string const>)
-{
-    return NOT_YET_BUILT("delete_remote_branches_with_output");
-}
 
-Result<CommandOutput> BackendRepo::pull_branch_with_output(std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("pull_branch_with_output");
-}
 
 
 // --- Tags ---
@@ -326,30 +262,10 @@ Result<CommandOutput> BackendRepo::prune_local_tags_with_output()
 
 // --- Remotes and maintenance ---
 
-Result<CommandOutput> BackendRepo::rebuild_commit_graph_with_output()
-{
-    return NOT_YET_BUILT("rebuild_commit_graph_with_output");
-}
 
-Result<CommandOutput> BackendRepo::prune_merged_branches_with_output()
-{
-    return NOT_YET_BUILT("prune_merged_branches_with_output");
-}
 
-Result<CommandOutput> BackendRepo::add_remote_with_output(std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("add_remote_with_output");
-}
 
-Result<CommandOutput> BackendRepo::remove_remote_with_output(std::string_view)
-{
-    return NOT_YET_BUILT("remove_remote_with_output");
-}
 
-Result<CommandOutput> BackendRepo::set_remote_url_with_output(std::string_view, std::string_view, RemoteUrlKind)
-{
-    return NOT_YET_BUILT("set_remote_url_with_output");
-}
 
 
 // --- Blame ---

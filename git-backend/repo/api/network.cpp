@@ -1,0 +1,386 @@
+// Fetch, pull and push, remotes and upstreams, and the maintenance commands
+// that follow a fetch (pruning merged branches, rebuilding the commit-graph).
+// Every command runs git through the runner, which hands the caller's staged
+// credentials to the commands that may ask for them.
+
+#include "git-backend/repo/backend_repo.h"
+
+#include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
+#include "git-backend/repo/commands.h"
+#include "git-backend/repo/git_command.h"
+#include "git-backend/repo/history/readers.h"
+#include "git-backend/repo/remotes.h"
+#include "git-backend/util/run_wrappers.h"
+
+#include <set>
+
+namespace git_backend::repo {
+
+namespace {
+
+using foundation::process::output_text::bytes_to_text_preserving_utf8;
+
+std::vector<std::string_view> pull_options(PullMode mode)
+{
+    switch (mode) {
+    case PullMode::Merge:
+        return { "--no-rebase", "--ff" };
+    case PullMode::FastForwardOnly:
+        return { "--ff-only" };
+    case PullMode::Rebase:
+        return { "--rebase" };
+    case PullMode::Default:
+    case PullMode::FastForwardIfPossible:
+        break;
+    }
+    return { "--ff" };
+}
+
+// The remote to use for a branch without upstream: "origin" when there is one, else the first by name.
+Result<std::optional<std::string>> default_remote(BackendRepo& repo)
+{
+    auto remotes = TRY(repo.list_remotes());
+    if (remotes.empty())
+        return std::optional<std::string> {};
+    for (auto const& remote : remotes)
+        if (remote.name == "origin")
+            return std::optional<std::string>("origin");
+    return std::optional<std::string>(remotes.front().name);
+}
+
+Result<CommandOutput> fetch_all(BackendRepo& repo, bool prune, bool capture)
+{
+    auto command = commands::git_cmd(repo);
+    command.arg_list({ "fetch", "--all" });
+    if (prune)
+        command.arg("--prune");
+    return commands::run(std::move(command), prune ? "git fetch --all --prune" : "git fetch --all", capture);
+}
+
+Result<CommandOutput> pull(BackendRepo& repo, PullMode mode, bool capture)
+{
+    auto branch = TRY(repo.checked_out_branch());
+    if (branch && !TRY(repo.upstream_of(*branch))) {
+        if (auto remote = TRY(default_remote(repo))) {
+            TRY(check_argument(*remote, "remote name"));
+            TRY(check_argument(*branch, "branch name"));
+            auto command = commands::git_cmd(repo);
+            command.arg("pull");
+            for (auto option : pull_options(mode))
+                command.arg(option);
+            command.arg("--");
+            command.arg(*remote);
+            command.arg(*branch);
+            auto output = TRY(commands::run(std::move(command), "git pull " + *remote + " " + *branch, capture));
+            auto upstream = commands::git_cmd(repo);
+            upstream.arg_list({ "branch", "--set-upstream-to" });
+            upstream.arg(*remote + "/" + *branch);
+            upstream.arg("--");
+            upstream.arg(*branch);
+            TRY(util::run_git_simple(std::move(upstream), "git branch --set-upstream-to"));
+            return output;
+        }
+    }
+    auto command = commands::git_cmd(repo);
+    command.arg("pull");
+    for (auto option : pull_options(mode))
+        command.arg(option);
+    return commands::run(std::move(command), "git pull", capture);
+}
+
+Result<CommandOutput> push(BackendRepo& repo, bool capture)
+{
+    auto branch = TRY(repo.checked_out_branch());
+    if (branch) {
+        if (auto upstream = TRY(repo.upstream_of(*branch)))
+            return repo.push_head(upstream->remote, upstream->branch, "", capture);
+        if (auto remote = TRY(default_remote(repo)))
+            return repo.push_head(*remote, *branch, "--set-upstream", capture);
+    }
+    auto command = commands::git_cmd(repo);
+    command.arg("push");
+    return commands::run(std::move(command), "git push", capture);
+}
+
+// Drops a remote-tracking reference the remote no longer has; failures are ignored.
+void forget_ref(BackendRepo& repo, std::string const& name)
+{
+    auto view = repo.reopen_repo();
+    if (!view)
+        return;
+    git_reference* raw = nullptr;
+    if (git_reference_lookup(&raw, *view, name.c_str()) != 0)
+        return;
+    libgit::Reference reference(raw);
+    git_reference_delete(reference.get());
+}
+
+Result<std::string> capture_text(BackendRepo& repo, std::initializer_list<std::string_view> args, std::string_view label)
+{
+    auto command = commands::git_cmd(repo);
+    command.arg_list(args);
+    auto bytes = TRY(util::run_git_capture_bytes(std::move(command), label));
+    return bytes_to_text_preserving_utf8(bytes);
+}
+
+std::set<std::string> line_set(std::string_view text)
+{
+    std::set<std::string> lines;
+    for (auto line : history::lines_of(text)) {
+        auto trimmed = foundation::text_utils::trim_ascii_whitespace(line);
+        if (!trimmed.empty())
+            lines.emplace(trimmed);
+    }
+    return lines;
+}
+
+}
+
+Result<void> BackendRepo::fetch_all()
+{
+    TRY(repo::fetch_all(*this, true, false));
+    return {};
+}
+
+Result<CommandOutput> BackendRepo::fetch_all_with_output()
+{
+    return repo::fetch_all(*this, true, true);
+}
+
+Result<CommandOutput> BackendRepo::fetch_all_with_output_prune(bool prune)
+{
+    return repo::fetch_all(*this, prune, true);
+}
+
+Result<CommandOutput> BackendRepo::fetch_ref_with_output(std::string_view remote, std::string_view reference)
+{
+    TRY(check_argument(remote, "remote"));
+    TRY(check_argument(reference, "reference"));
+    auto command = commands::git_cmd(*this);
+    command.arg_list({ "fetch", "--no-tags" });
+    command.arg(remote);
+    command.arg(reference);
+    return util::run_git_with_output(std::move(command), "git fetch " + std::string(remote) + " " + std::string(reference));
+}
+
+Result<void> BackendRepo::pull(PullMode mode)
+{
+    TRY(repo::pull(*this, mode, false));
+    return {};
+}
+
+Result<CommandOutput> BackendRepo::pull_with_output(PullMode mode)
+{
+    return repo::pull(*this, mode, true);
+}
+
+Result<CommandOutput> BackendRepo::pull_branch_with_output(std::string_view remote, std::string_view branch)
+{
+    TRY(check_argument(remote, "remote name"));
+    TRY(check_argument(branch, "branch name"));
+    auto command = commands::plain_git_cmd(*this);
+    command.arg_list({ "pull", "--no-rebase", "--ff", "--" });
+    command.arg(remote);
+    command.arg(branch);
+    return util::run_git_with_output(std::move(command), "git pull --no-rebase --ff " + std::string(remote) + " " + std::string(branch));
+}
+
+Result<void> BackendRepo::push()
+{
+    TRY(repo::push(*this, false));
+    return {};
+}
+
+Result<CommandOutput> BackendRepo::push_with_output()
+{
+    return repo::push(*this, true);
+}
+
+Result<void> BackendRepo::push_set_upstream(std::string_view remote, std::string_view branch)
+{
+    TRY(push_head(remote, branch, "--set-upstream", false));
+    return {};
+}
+
+Result<CommandOutput> BackendRepo::push_set_upstream_with_output(std::string_view remote, std::string_view branch)
+{
+    return push_head(remote, branch, "--set-upstream", true);
+}
+
+Result<CommandOutput> BackendRepo::push_branch_to_remote_with_output(std::string_view remote, std::string_view local_branch, std::string_view remote_branch)
+{
+    TRY(check_argument(remote, "remote name"));
+    TRY(check_argument(local_branch, "local branch name"));
+    TRY(check_argument(remote_branch, "remote branch name"));
+    std::string refspec = std::string(local_branch) + ":refs/heads/" + std::string(remote_branch);
+    auto command = commands::git_cmd(*this);
+    command.arg_list({ "push", "--" });
+    command.arg(remote);
+    command.arg(refspec);
+    return util::run_git_with_output(std::move(command), "git push " + std::string(remote) + " " + refspec);
+}
+
+Result<CommandOutput> BackendRepo::set_upstream_branch_with_output(std::string_view branch, std::string_view upstream)
+{
+    TRY(check_argument(branch, "branch name"));
+    std::string_view trimmed = foundation::text_utils::trim_ascii_whitespace(upstream);
+    size_t slash = trimmed.find('/');
+    if (trimmed.ends_with("/HEAD") || slash == std::string_view::npos || slash == 0 || slash + 1 == trimmed.size())
+        return std::unexpected(Error::backend("invalid upstream: expected remote/branch"));
+    TRY(check_argument(trimmed.substr(0, slash), "remote name"));
+    TRY(check_argument(trimmed.substr(slash + 1), "branch name"));
+    auto command = commands::git_cmd(*this);
+    command.arg_list({ "branch", "--set-upstream-to" });
+    command.arg(upstream);
+    command.arg("--");
+    command.arg(branch);
+    return util::run_git_with_output(std::move(command), "git branch --set-upstream-to " + std::string(upstream) + " " + std::string(branch));
+}
+
+Result<CommandOutput> BackendRepo::unset_upstream_branch_with_output(std::string_view branch)
+{
+    TRY(check_argument(branch, "branch name"));
+    auto command = commands::git_cmd(*this);
+    command.arg_list({ "branch", "--unset-upstream", "--" });
+    command.arg(branch);
+    return util::run_git_with_output(std::move(command), "git branch --unset-upstream " + std::string(branch));
+}
+
+Result<CommandOutput> BackendRepo::delete_remote_branch_with_output(std::string_view remote, std::string_view branch)
+{
+    std::string one(branch);
+    return delete_remote_branches_with_output(remote, std::span<std::string const>(&one, 1));
+}
+
+Result<CommandOutput> BackendRepo::delete_remote_branches_with_output(std::string_view remote, std::span<std::string const> branches)
+{
+    TRY(check_argument(remote, "remote name"));
+    for (auto const& branch : branches)
+        TRY(check_argument(branch, "branch name"));
+    if (branches.empty())
+        return commands::blank_output("git push --delete");
+    auto command = commands::git_cmd(*this);
+    command.arg_list({ "push", "--delete", "--" });
+    command.arg(remote);
+    std::string names;
+    for (auto const& branch : branches) {
+        command.arg(branch);
+        names += (names.empty() ? "" : " ") + branch;
+    }
+    auto output = TRY(util::run_git_with_output(std::move(command), "git push --delete " + std::string(remote) + " " + names));
+    for (auto const& branch : branches)
+        forget_ref(*this, "refs/remotes/" + std::string(remote) + "/" + branch);
+    return output;
+}
+
+Result<CommandOutput> BackendRepo::add_remote_with_output(std::string_view name, std::string_view url)
+{
+    TRY(check_argument(name, "remote name"));
+    TRY(check_argument(url, "remote URL"));
+    auto command = commands::git_cmd(*this);
+    command.arg_list({ "remote", "add", "--" });
+    command.arg(name);
+    command.arg(url);
+    return util::run_git_with_output(std::move(command), "git remote add " + std::string(name) + " " + std::string(url));
+}
+
+Result<CommandOutput> BackendRepo::remove_remote_with_output(std::string_view name)
+{
+    TRY(check_argument(name, "remote name"));
+    auto command = commands::git_cmd(*this);
+    command.arg_list({ "remote", "remove", "--" });
+    command.arg(name);
+    return util::run_git_with_output(std::move(command), "git remote remove " + std::string(name));
+}
+
+Result<CommandOutput> BackendRepo::set_remote_url_with_output(std::string_view name, std::string_view url, RemoteUrlKind kind)
+{
+    TRY(check_argument(name, "remote name"));
+    TRY(check_argument(url, "remote URL"));
+    auto command = commands::git_cmd(*this);
+    command.arg_list({ "remote", "set-url" });
+    std::string label = "git remote set-url ";
+    if (kind == RemoteUrlKind::Push) {
+        command.arg("--push");
+        label += "--push ";
+    }
+    command.arg("--");
+    command.arg(name);
+    command.arg(url);
+    return util::run_git_with_output(std::move(command), label + std::string(name) + " " + std::string(url));
+}
+
+Result<CommandOutput> BackendRepo::prune_merged_branches_with_output()
+{
+    auto fetched = TRY(repo::fetch_all(*this, true, true));
+    CommandOutput result = commands::blank_output("git prune merged branches");
+    result.stdout_text = fetched.stdout_text;
+    result.stderr_text = fetched.stderr_text;
+    auto merged = line_set(TRY(capture_text(*this, { "for-each-ref", "--format=%(refname:short)", "--merged=HEAD", "refs/heads" },
+        "git for-each-ref --merged=HEAD refs/heads")));
+    auto upstreams = TRY(capture_text(*this, { "for-each-ref", "--format=%(refname:short)\t%(upstream)", "refs/heads" },
+        "git for-each-ref --format=%(refname:short)\t%(upstream) refs/heads"));
+    auto remote_refs = line_set(TRY(capture_text(*this, { "for-each-ref", "--format=%(refname)", "refs/remotes" },
+        "git for-each-ref --format=%(refname) refs/remotes")));
+    auto current = TRY(checked_out_branch());
+
+    std::vector<std::string> names;
+    for (auto raw : history::lines_of(upstreams)) {
+        auto line = foundation::text_utils::trim_ascii_whitespace(raw);
+        size_t tab = line.find('\t');
+        if (tab == std::string_view::npos || tab == 0)
+            continue;
+        std::string name(line.substr(0, tab));
+        std::string upstream(line.substr(tab + 1));
+        // Only branches whose remote branch is gone: never one without upstream or tracking a local branch.
+        if (!upstream.starts_with("refs/remotes/") || name == current || !merged.contains(name) || remote_refs.contains(upstream))
+            continue;
+        names.push_back(std::move(name));
+    }
+    for (auto const& name : names) {
+        auto command = commands::git_cmd(*this);
+        command.arg_list({ "branch", "-d", "--" });
+        command.arg(name);
+        auto deleted = TRY(util::run_git_with_output(std::move(command), "git branch -d " + name));
+        result.stdout_text += deleted.stdout_text;
+        result.stderr_text += deleted.stderr_text;
+    }
+    if (!result.stdout_text.empty() && !result.stdout_text.ends_with('\n'))
+        result.stdout_text += '\n';
+    if (names.empty()) {
+        result.stdout_text += "No merged local branches to prune.\n";
+    } else {
+        result.stdout_text += "Pruned merged local branches:\n";
+        for (auto const& name : names)
+            result.stdout_text += "- " + name + "\n";
+    }
+    return result;
+}
+
+Result<CommandOutput> BackendRepo::rebuild_commit_graph_with_output()
+{
+    auto common = TRY(capture_text(*this, { "rev-parse", "--path-format=absolute", "--git-common-dir" }, "git rev-parse --git-common-dir"));
+    std::filesystem::path info = std::filesystem::path(std::string(foundation::text_utils::trim_ascii_whitespace(common))) / "objects" / "info";
+    for (auto const& name : { "commit-graph", "commit-graphs" }) {
+        std::error_code ec;
+        auto path = info / name;
+        if (!std::filesystem::exists(path, ec))
+            continue;
+        // Packs and graphs are written read-only; removal needs write permission on each file.
+        if (std::filesystem::is_directory(path, ec))
+            for (auto const& entry : std::filesystem::directory_iterator(path, ec))
+                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path, ec);
+        if (ec)
+            return std::unexpected(Error::io_from(ec));
+    }
+    auto command = commands::git_cmd(*this);
+    command.arg_list({ "commit-graph", "write", "--reachable" });
+    auto output = TRY(util::run_git_with_output(std::move(command), "git commit-graph write --reachable"));
+    set_commit_graph_disabled(true);
+    return output;
+}
+
+}
