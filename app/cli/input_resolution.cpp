@@ -2,6 +2,7 @@
 
 #include "app/util/git_process.h"
 #include "app/util/text.h"
+#include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
 
 #include <fmt/format.h>
@@ -79,27 +80,12 @@ EnvLookup process_env()
 
 std::string lossy(fs::path const& path)
 {
-    auto const& text = path.native();
-    if (text::is_utf8(text))
-        return text;
-    // Each invalid byte becomes U+FFFD, as a lossy conversion shows it.
-    std::string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t valid = foundation::process::output_text::valid_utf8_prefix(std::string_view(text).substr(i));
-        out.append(text, i, valid);
-        i += valid;
-        if (i < text.size()) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
+    return foundation::process::output_text::bytes_to_text_lossy(path.native());
 }
 
 std::string error_text(std::error_code const& error)
 {
-    return fmt::format("{} (os error {})", error.message(), error.value());
+    return foundation::process::os_error_text(error.value());
 }
 
 PathLook look_at(fs::path const& path)

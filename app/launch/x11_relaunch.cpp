@@ -1,5 +1,7 @@
 #include "app/launch/x11_relaunch.h"
 
+#include "foundation/process/child_process.h"
+
 #include <cstring>
 #include <iostream>
 #include <spawn.h>
@@ -48,7 +50,7 @@ int relaunch_under_x11(std::vector<std::string> const& original_args)
     pid_t pid = 0;
     int rc = posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), envp.data());
     if (rc != 0) {
-        std::cerr << "Failed to relaunch under X11 fallback: " << std::strerror(rc) << " (os error " << rc << ")\n";
+        std::cerr << "Failed to relaunch under X11 fallback: " << foundation::process::os_error_text(rc) << "\n";
         return 2;
     }
     return 0;
