@@ -1,5 +1,6 @@
 #include "toolkit/render/gl_renderer.h"
 
+#include "toolkit/render/batch_plan.h"
 #include "toolkit/scene/atlas_registry.h"
 #include "toolkit/scene/scene.h"
 
@@ -539,93 +540,53 @@ void GlRenderer::draw(Scene const& scene, AtlasRegistry const& atlases, Size log
     glBindBuffer(GL_ARRAY_BUFFER, m_path_vertices);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(path_data.size() * sizeof(float)), path_data.data(), GL_STREAM_DRAW);
 
-    // Interleave the kinds by draw order: always draw from the kind whose
-    // next primitive comes first, as far as the others allow.
-    size_t iq = 0, is = 0, ip = 0, im = 0, io = 0;
-    auto const& quads = scene.quads();
-    auto const& shadows = scene.shadows();
-    auto const& paths = scene.paths();
-    auto const& monos = scene.monochrome_sprites();
-    auto const& polys = scene.polychrome_sprites();
-    constexpr DrawOrder none = std::numeric_limits<DrawOrder>::max();
-    for (;;) {
-        DrawOrder oq = iq < quads.size() ? quads[iq].order : none;
-        DrawOrder os = is < shadows.size() ? shadows[is].order : none;
-        DrawOrder op = ip < paths.size() ? paths[ip].order : none;
-        DrawOrder om = im < monos.size() ? monos[im].order : none;
-        DrawOrder oo = io < polys.size() ? polys[io].order : none;
-        DrawOrder first = std::min({ oq, os, op, om, oo });
-        if (first == none)
-            break;
-        // Shadows go first among equals: they sit under their boxes.
-        if (os == first) {
-            DrawOrder limit = std::min({ oq, op, om, oo });
-            size_t end = is;
-            while (end < shadows.size() && (shadows[end].order <= limit || end == is))
-                ++end;
+    for (Batch const& batch : plan_batches(scene)) {
+        GLsizei count = GLsizei(batch.end - batch.begin);
+        switch (batch.kind) {
+        case PrimitiveKind::Shadow:
             use(*m_shadow);
-            bind_instances(shadow_base, is, shadow_floats, { 4, 4, 4, 4, 1 });
-            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - is));
-            ++m_draw_calls;
-            is = end;
-        } else if (oq == first) {
-            DrawOrder limit = std::min({ os, op, om, oo });
-            size_t end = iq;
-            while (end < quads.size() && (quads[end].order <= limit || end == iq))
-                ++end;
+            bind_instances(shadow_base, batch.begin, shadow_floats, { 4, 4, 4, 4, 1 });
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+            break;
+        case PrimitiveKind::Quad:
             use(*m_quad);
-            bind_instances(quad_base, iq, quad_floats, { 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4 });
-            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - iq));
-            ++m_draw_calls;
-            iq = end;
-        } else if (op == first) {
-            DrawOrder limit = std::min({ oq, os, om, oo });
-            size_t end = ip;
-            while (end < paths.size() && (paths[end].order <= limit || end == ip))
-                ++end;
+            bind_instances(quad_base, batch.begin, quad_floats, { 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4 });
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+            break;
+        case PrimitiveKind::Path: {
             use(*m_path);
             glBindBuffer(GL_ARRAY_BUFFER, m_path_vertices);
             int stride = path_vertex_floats * int(sizeof(float));
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-            glVertexAttribDivisor(0, 0);
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
-            glVertexAttribDivisor(1, 0);
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-            glVertexAttribDivisor(2, 0);
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
-            glVertexAttribDivisor(3, 0);
+            GLint sizes[] = { 2, 1, 4, 4 };
+            size_t offset = 0;
+            for (GLuint l = 0; l < 4; ++l) {
+                glEnableVertexAttribArray(l);
+                glVertexAttribPointer(l, sizes[l], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+                glVertexAttribDivisor(l, 0);
+                offset += size_t(sizes[l]);
+            }
             for (GLuint l = 4; l < 12; ++l)
                 glDisableVertexAttribArray(l);
-            uint32_t first_vertex = path_first[ip];
-            uint32_t count = 0;
-            for (size_t k = ip; k < end; ++k)
-                count += paths[k].vertex_count;
-            glDrawArrays(GL_TRIANGLES, GLint(first_vertex), GLsizei(count));
-            ++m_draw_calls;
-            ip = end;
-        } else {
-            bool mono = om == first;
-            auto const& list_order = [&](size_t k) { return mono ? monos[k].order : polys[k].order; };
-            auto const& tile_of = [&](size_t k) { return mono ? std::pair(monos[k].atlas, monos[k].tile.page) : std::pair(polys[k].atlas, polys[k].tile.page); };
-            size_t& index = mono ? im : io;
-            size_t size = mono ? monos.size() : polys.size();
-            DrawOrder limit = mono ? std::min({ oq, os, op, oo }) : std::min({ oq, os, op, om });
-            auto texture = tile_of(index);
-            size_t end = index;
-            while (end < size && (list_order(end) <= limit || end == index) && tile_of(end) == texture)
-                ++end;
+            uint32_t vertices = 0;
+            for (uint32_t k = batch.begin; k < batch.end; ++k)
+                vertices += scene.paths()[k].vertex_count;
+            glDrawArrays(GL_TRIANGLES, GLint(path_first[batch.begin]), GLsizei(vertices));
+            break;
+        }
+        case PrimitiveKind::MonochromeSprite:
+        case PrimitiveKind::PolychromeSprite: {
+            bool mono = batch.kind == PrimitiveKind::MonochromeSprite;
+            auto texture = mono ? std::pair(scene.monochrome_sprites()[batch.begin].atlas, scene.monochrome_sprites()[batch.begin].tile.page)
+                                : std::pair(scene.polychrome_sprites()[batch.begin].atlas, scene.polychrome_sprites()[batch.begin].tile.page);
             use(mono ? *m_mono : *m_poly);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, texture_for(atlases, texture.first, texture.second, mono));
-            bind_instances(mono ? mono_base : poly_base, index, sprite_floats, { 4, 4, 4, 4, 4, 4, 4 });
-            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - index));
-            ++m_draw_calls;
-            index = end;
+            bind_instances(mono ? mono_base : poly_base, batch.begin, sprite_floats, { 4, 4, 4, 4, 4, 4, 4 });
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+            break;
         }
+        }
+        ++m_draw_calls;
     }
 }
 

@@ -45,11 +45,17 @@ SpriteTransform SpriteTransform::rotation(float radians)
     return { c, -s, s, c };
 }
 
-Scene::Scene() { clear(); }
+Scene::Scene()
+    : m_grid(size_t(grid_columns * grid_rows))
+{
+    clear();
+}
 
 void Scene::clear()
 {
-    m_grid.fill(0);
+    for (int cell : m_touched_cells)
+        m_grid[size_t(cell)].clear();
+    m_touched_cells.clear();
     m_quads.clear();
     m_shadows.clear();
     m_paths.clear();
@@ -65,13 +71,35 @@ DrawOrder Scene::next_order_for(Bounds const& b)
     int c0 = cell(b.left(), grid_columns), c1 = cell(b.right() - 0.001f, grid_columns);
     int r0 = cell(b.top(), grid_rows), r1 = cell(b.bottom() - 0.001f, grid_rows);
     DrawOrder top = 0;
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            top = std::max(top, m_grid[size_t(r * grid_columns + c)]);
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            for (auto const& placed : m_grid[size_t(r * grid_columns + c)])
+                if (placed.order > top && placed.bounds.intersects(b))
+                    top = placed.order;
+        }
+    }
     DrawOrder order = top + 1;
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            m_grid[size_t(r * grid_columns + c)] = order;
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            int index = r * grid_columns + c;
+            auto& entries = m_grid[size_t(index)];
+            if (entries.empty())
+                m_touched_cells.push_back(index);
+            if (entries.size() >= cell_capacity) {
+                // Keep the cell cheap to scan: one entry over the whole cell
+                // (and beyond, for the edge cells that collect everything
+                // outside the grid) with the highest order seen.
+                DrawOrder highest = order;
+                for (auto const& e : entries)
+                    highest = std::max(highest, e.order);
+                entries.clear();
+                entries.push_back({ { { -1e9f, -1e9f }, { 2e9f, 2e9f } }, highest });
+                (void)c;
+                continue;
+            }
+            entries.push_back({ b, order });
+        }
+    }
     return order;
 }
 

@@ -160,11 +160,19 @@ public:
     void finish();
 
 private:
-    // The overlap grid: the highest order drawn in each cell so far.
+    // The overlap grid: each cell lists the (clipped) bounds and orders of
+    // primitives touching it, so a new primitive is ordered after exactly
+    // those it overlaps. A crowded cell collapses into one entry covering it.
     static constexpr int cell_size = 64;
     static constexpr int grid_columns = 64;
     static constexpr int grid_rows = 48;
-    std::array<DrawOrder, grid_columns * grid_rows> m_grid {};
+    static constexpr size_t cell_capacity = 96;
+    struct Placed {
+        Bounds bounds;
+        DrawOrder order;
+    };
+    std::vector<std::vector<Placed>> m_grid;
+    std::vector<int> m_touched_cells;
 
     std::vector<Quad> m_quads;
     std::vector<Shadow> m_shadows;
