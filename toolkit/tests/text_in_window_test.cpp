@@ -2,7 +2,7 @@
 #include "toolkit/tests/text_fixture.h"
 
 #include "toolkit/image/image_element.h"
-#include "toolkit/testing/headless_platform.h"
+#include "toolkit/testing/function_view.h"
 #include "toolkit/text/native_text_backend.h"
 #include "toolkit/toolkit.h"
 
@@ -12,11 +12,6 @@
 namespace toolkit {
 namespace {
 
-struct FnView {
-    std::function<AnyElement(Window&, Context<FnView>&)> fn;
-    AnyElement render(Window& w, Context<FnView>& cx) { return fn(w, cx); }
-};
-
 // Real text and images in the headless window: the display list is what a
 // screen would show, minus the GPU.
 struct TextWindow : ::testing::Test {
@@ -25,13 +20,9 @@ struct TextWindow : ::testing::Test {
     std::shared_ptr<NativeTextBackend> backend = std::make_shared<NativeTextBackend>(
         std::shared_ptr<TextEngine>(&testing::shared_text_engine(), [](TextEngine*) { }));
 
-    TestWindow open(std::function<AnyElement(Window&, Context<FnView>&)> fn, Size size = { 400, 300 })
+    TestWindow open(std::function<AnyElement(Window&, Context<FunctionView>&)> fn, Size size = { 400, 300 })
     {
-        WindowOptions options;
-        options.placement = WindowPlacement::centered(size);
-        auto handle = app.open_window<FnView>(options, [&](Window&, App& a) {
-            return a.new_entity<FnView>([&](Context<FnView>&) { return FnView { fn }; });
-        });
+        auto handle = open_function_window(app, size, std::move(fn));
         EXPECT_TRUE(handle.has_value());
         TestWindow tw(app, handle->id);
         tw.window().set_text_backend(backend);
@@ -42,7 +33,7 @@ struct TextWindow : ::testing::Test {
 TEST_F(TextWindow, TextWrapsAndPaintsGlyphSprites)
 {
     float const cell = backend->engine().em_advance(backend->engine().resolve_font(font("Lilex")), 10);
-    auto tw = open([cell](Window&, Context<FnView>&) {
+    auto tw = open([cell](Window&, Context<FunctionView>&) {
         return into_any(div().flex_col().font_family("Lilex").text_size(px(10)).line_height(px(14)).text_color(Rgba::rgb(0x336699)).child(
             div().id("label").w(px(cell * 11)).child(text("alpha beta gamma"))));
     });
@@ -61,7 +52,7 @@ TEST_F(TextWindow, TextWrapsAndPaintsGlyphSprites)
 TEST_F(TextWindow, NoWrapTextIsTruncatedWithAnEllipsis)
 {
     float const cell = backend->engine().em_advance(backend->engine().resolve_font(font("Lilex")), 10);
-    auto tw = open([cell](Window&, Context<FnView>&) {
+    auto tw = open([cell](Window&, Context<FunctionView>&) {
         return into_any(div().font_family("Lilex").text_size(px(10)).line_height(px(14)).child(
             div().w(px(cell * 12)).truncate().child(text("src/toolkit/text/line_wrapper.cpp"))));
     });
@@ -73,7 +64,7 @@ TEST_F(TextWindow, NoWrapTextIsTruncatedWithAnEllipsis)
 
 TEST_F(TextWindow, MixedScriptsDrawColourEmojiAsPolychromeSprites)
 {
-    auto tw = open([](Window&, Context<FnView>&) { return into_any(div().child(text("ok 😀 中文"))); });
+    auto tw = open([](Window&, Context<FunctionView>&) { return into_any(div().child(text("ok 😀 中文"))); });
     tw.draw();
     auto const& scene = tw.window().scene();
     EXPECT_EQ(scene.polychrome_sprites().size(), 1u);
@@ -90,7 +81,7 @@ TEST_F(TextWindow, SvgIconsAreTintedSpritesAtTheirPixelSize)
         auto const* p = reinterpret_cast<std::byte const*>(check_svg.data());
         return std::vector<std::byte>(p, p + check_svg.size());
     });
-    auto tw = open([](Window&, Context<FnView>&) {
+    auto tw = open([](Window&, Context<FunctionView>&) {
         return into_any(div().text_color(Rgba::rgb(0x00aa00)).child(svg("icons/check.svg").size(px(16))).child(
             svg("icons/missing.svg").size(px(16))).child(svg("icons/check.svg").size(px(24)).text_color(Rgba::rgb(0xff0000))));
     });
@@ -108,7 +99,7 @@ TEST_F(TextWindow, ImagesLoadOffTheUiThreadAndAreFittedIntoTheirBox)
     test_support::TempDir dir;
     std::string const path = testing::write_png(dir, "wide.png", 40, 20, 255);
 
-    auto tw = open([path](Window&, Context<FnView>&) {
+    auto tw = open([path](Window&, Context<FunctionView>&) {
         auto placeholder = [](char const* id) { return [id] { return into_any(div().id(id).size(px(10))); }; };
         return into_any(div()
                             .child(div().id("box").size(px(100)).child(img(ImagePath { path }).size(px(100)).with_loading(placeholder("loading"))))
@@ -129,7 +120,7 @@ TEST_F(TextWindow, CoveringImagesShowTheirMiddleThroughTheBox)
 {
     auto image = std::make_shared<RenderImage>();
     image->frames.push_back({ 40, 20, std::vector<uint8_t>(40 * 20 * 4, 255), 0 });
-    auto tw = open([image](Window&, Context<FnView>&) {
+    auto tw = open([image](Window&, Context<FunctionView>&) {
         return into_any(div().child(img(RenderImagePtr(image)).size(px(30)).object_fit(ObjectFit::Cover)));
     });
     tw.draw();
@@ -171,7 +162,7 @@ namespace {
 
 TEST_F(TextWindow, HighlightsColourUnderlineAndBackTheirRanges)
 {
-    auto tw = open([](Window&, Context<FnView>&) {
+    auto tw = open([](Window&, Context<FunctionView>&) {
         auto keyword = TextHighlight::range(0, 6);
         keyword.color = Rgba::rgb(0xcc0000);
         keyword.font_weight = 700;

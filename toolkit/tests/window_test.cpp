@@ -1,4 +1,4 @@
-#include "toolkit/testing/headless_platform.h"
+#include "toolkit/testing/function_view.h"
 #include "toolkit/toolkit.h"
 
 #include <gtest/gtest.h>
@@ -8,35 +8,25 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A view whose render is a test-supplied function.
-struct FnView {
-    std::function<AnyElement(Window&, Context<FnView>&)> fn;
-    AnyElement render(Window& w, Context<FnView>& cx) { return fn(w, cx); }
-};
-
 struct WindowFixture : ::testing::Test {
     HeadlessPlatform platform;
     App app { platform };
 
-    TestWindow open(std::function<AnyElement(Window&, Context<FnView>&)> fn, Size size = { 400, 300 })
+    TestWindow open(std::function<AnyElement(Window&, Context<FunctionView>&)> fn, Size size = { 400, 300 })
     {
-        WindowOptions options;
-        options.placement = WindowPlacement::centered(size);
-        auto handle = app.open_window<FnView>(options, [&](Window&, App& a) {
-            return a.new_entity<FnView>([&](Context<FnView>&) { return FnView { fn }; });
-        });
+        auto handle = open_function_window(app, size, std::move(fn));
         EXPECT_TRUE(handle.has_value());
         last = *handle;
         return TestWindow(app, handle->id);
     }
-    WindowHandle<FnView> last;
+    WindowHandle<FunctionView> last;
 };
 
 }
 
 TEST_F(WindowFixture, ElementBoundsComeFromLayout)
 {
-    auto tw = open([](Window&, Context<FnView>&) {
+    auto tw = open([](Window&, Context<FunctionView>&) {
         return into_any(div().id("root").size_full().flex_col().p(px(8)).gap(px(4))
                             .child(div().id("header").h(rems(2)))
                             .child(div().id("body").flex_1().flex_row()
@@ -52,14 +42,14 @@ TEST_F(WindowFixture, ElementBoundsComeFromLayout)
 TEST_F(WindowFixture, RemScalesWithUiScale)
 {
     app.set_ui_scale(1.5f);
-    auto tw = open([](Window&, Context<FnView>&) { return into_any(div().child(div().id("box").w(rems(2)).h(rems(1)))); });
+    auto tw = open([](Window&, Context<FunctionView>&) { return into_any(div().child(div().id("box").w(rems(2)).h(rems(1)))); });
     EXPECT_EQ(tw.bounds_of("box")->size, (Size { 48, 24 }));
 }
 
 TEST_F(WindowFixture, ClickNeedsPressAndReleaseOverTheElement)
 {
     int clicks = 0;
-    auto tw = open([&](Window&, Context<FnView>&) {
+    auto tw = open([&](Window&, Context<FunctionView>&) {
         return into_any(div().size_full().child(
             div().id("button").w(px(80)).h(px(30)).on_click([&](ClickEvent const&, Window&, App&) { ++clicks; })));
     });
@@ -74,7 +64,7 @@ TEST_F(WindowFixture, ClickNeedsPressAndReleaseOverTheElement)
 TEST_F(WindowFixture, OccludingOverlayBlocksWhatIsBeneath)
 {
     std::vector<std::string> hits;
-    auto tw = open([&](Window&, Context<FnView>&) {
+    auto tw = open([&](Window&, Context<FunctionView>&) {
         return into_any(div().size_full()
                             .child(div().id("under").size_full().on_mouse_down(MouseButton::Left,
                                 [&](MouseDownEvent const&, Window&, App&) { hits.push_back("under"); }))
@@ -87,7 +77,7 @@ TEST_F(WindowFixture, OccludingOverlayBlocksWhatIsBeneath)
 
 TEST_F(WindowFixture, HoverStyleAndCursorFollowThePointer)
 {
-    auto tw = open([](Window&, Context<FnView>&) {
+    auto tw = open([](Window&, Context<FunctionView>&) {
         return into_any(div().size_full().child(div().id("row").w(px(100)).h(px(20)).bg(Rgba::rgb(0x111111))
                                                    .cursor_pointer()
                                                    .hover([](StyleRefinement s) { return std::move(s).bg(Rgba::rgb(0x222222)); })));
@@ -108,7 +98,7 @@ TEST_F(WindowFixture, HoverStyleAndCursorFollowThePointer)
 
 TEST_F(WindowFixture, GroupHoverStylesDescendants)
 {
-    auto tw = open([](Window&, Context<FnView>&) {
+    auto tw = open([](Window&, Context<FunctionView>&) {
         return into_any(div().size_full().child(
             div().id("row").group("row").w(px(200)).h(px(20)).child(
                 div().id("chip").w(px(20)).h(px(10)).bg(Rgba::rgb(0x000000)).group_hover("row",
@@ -128,7 +118,7 @@ TEST_F(WindowFixture, GroupHoverStylesDescendants)
 
 TEST_F(WindowFixture, OverflowScrollKeepsItsOffsetAcrossFrames)
 {
-    auto tw = open([](Window&, Context<FnView>&) {
+    auto tw = open([](Window&, Context<FunctionView>&) {
         auto list = div().id("list").h(px(100)).w(px(200)).flex_col().overflow_y_scroll();
         for (int i = 0; i < 20; ++i)
             list.add_child(div().id(ElementId("row", uint64_t(i))).h(px(20)).flex_shrink_0());
@@ -149,7 +139,7 @@ TEST_F(WindowFixture, ElementStatePersistsUnderItsIdPath)
     };
     int seen = 0;
     bool show = true;
-    auto tw = open([&](Window&, Context<FnView>&) {
+    auto tw = open([&](Window&, Context<FunctionView>&) {
         auto c = canvas<int>([&](Bounds, Window& w, App&) { return ++w.element_state<Hits>(w.current_global_id()).count; },
             [&](Bounds, int n, Window&, App&) { seen = n; });
         c.style().height = px(10);
@@ -173,7 +163,7 @@ TEST_F(WindowFixture, ElementStatePersistsUnderItsIdPath)
 TEST_F(WindowFixture, CanvasWithoutPrepaintPaintsNothing)
 {
     bool prepainted = false;
-    auto tw = open([&](Window&, Context<FnView>&) {
+    auto tw = open([&](Window&, Context<FunctionView>&) {
         Canvas<int> no_paint([&](Bounds, Window&, App&) { prepainted = true; return 1; }, nullptr);
         std::move(no_paint).bg(Rgba::rgb(0x00ff00)).h(px(10));
         Canvas<int> no_prepaint(nullptr, [](Bounds, int, Window&, App&) { });
@@ -189,7 +179,7 @@ TEST_F(WindowFixture, CanvasWithoutPrepaintPaintsNothing)
 
 TEST_F(WindowFixture, AnchoredOverlayFlipsInsideTheWindow)
 {
-    auto tw = open([](Window&, Context<FnView>&) {
+    auto tw = open([](Window&, Context<FunctionView>&) {
         return into_any(div().size_full().child(
             deferred(anchored().position({ 390, 290 }).offset({ 0, 4 }).child(div().id("menu").w(px(100)).h(px(50))))
                 .priority(10000)));
@@ -204,7 +194,7 @@ TEST_F(WindowFixture, AnchoredOverlayFlipsInsideTheWindow)
 TEST_F(WindowFixture, DeferredDrawsAboveInPriorityOrder)
 {
     std::vector<std::string> hits;
-    auto tw = open([&](Window&, Context<FnView>&) {
+    auto tw = open([&](Window&, Context<FunctionView>&) {
         auto layer = [&](char const* name, uint32_t priority) {
             return deferred(div().id(name).absolute().top(px(0)).left(px(0)).size(px(50)).bg(Rgba::rgb(priority)).occlude()
                                 .on_mouse_down(MouseButton::Left, [&hits, name](MouseDownEvent const&, Window&, App&) { hits.push_back(name); }))
@@ -222,7 +212,7 @@ TEST_F(WindowFixture, DeferredDrawsAboveInPriorityOrder)
 TEST_F(WindowFixture, AnimationAdvancesWithTheClock)
 {
     float width = -1;
-    auto tw = open([&](Window&, Context<FnView>&) {
+    auto tw = open([&](Window&, Context<FunctionView>&) {
         return into_any(div().child(with_animation<Div>(div().id("bar").h(px(4)), "grow", Animation { 200ms },
             [&](Div d, float t) {
                 width = 100 * t;
@@ -240,7 +230,7 @@ TEST_F(WindowFixture, AnimationAdvancesWithTheClock)
 TEST_F(WindowFixture, ReducedMotionJumpsToTheEnd)
 {
     app.set_reduced_motion(true);
-    auto tw = open([&](Window&, Context<FnView>&) {
+    auto tw = open([&](Window&, Context<FunctionView>&) {
         return into_any(div().child(with_animation<Div>(div().id("bar").h(px(4)), "grow", Animation { 200ms },
             [&](Div d, float t) { return std::move(d).w(px(100 * t)); })));
     });
@@ -249,7 +239,7 @@ TEST_F(WindowFixture, ReducedMotionJumpsToTheEnd)
 
 TEST_F(WindowFixture, TextMeasuresThroughTheTextBackend)
 {
-    auto tw = open([](Window&, Context<FnView>&) {
+    auto tw = open([](Window&, Context<FunctionView>&) {
         return into_any(div().flex_col().text_size(px(10)).line_height(px(12)).child(
             div().id("label").w(px(60)).child(text("alpha beta gamma"))));
     });
@@ -264,7 +254,7 @@ TEST_F(WindowFixture, TextMeasuresThroughTheTextBackend)
 
 TEST_F(WindowFixture, UpdatingAClosedWindowFails)
 {
-    open([](Window&, Context<FnView>&) { return into_any(div()); });
+    open([](Window&, Context<FunctionView>&) { return into_any(div()); });
     auto handle = last;
     auto keeper = app.new_entity<int>([](Context<int>&) { return 0; });
     app.update(keeper, [&](int&, Context<int>& cx) {
@@ -272,7 +262,7 @@ TEST_F(WindowFixture, UpdatingAClosedWindowFails)
         // Removal waits for the update to end, but the window is already gone to callers.
         EXPECT_EQ(cx.app().window(handle.id), nullptr);
     });
-    auto r = app.update_window(handle, [](FnView&, Window&, Context<FnView>&) { return 1; });
+    auto r = app.update_window(handle, [](FunctionView&, Window&, Context<FunctionView>&) { return 1; });
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().message, "window not found");
     EXPECT_TRUE(platform.quit_requested()) << "the last window closing quits";
@@ -280,7 +270,7 @@ TEST_F(WindowFixture, UpdatingAClosedWindowFails)
 
 TEST_F(WindowFixture, ShouldCloseHookCanRefuse)
 {
-    auto tw = open([](Window&, Context<FnView>&) { return into_any(div()); });
+    auto tw = open([](Window&, Context<FunctionView>&) { return into_any(div()); });
     tw.window().on_should_close([](Window&, App&) { return false; });
     tw.platform_window().request_close();
     EXPECT_NE(app.window(last.id), nullptr);
@@ -289,7 +279,7 @@ TEST_F(WindowFixture, ShouldCloseHookCanRefuse)
 TEST_F(WindowFixture, NotifyRedrawsOnlyWindowsShowingTheView)
 {
     int renders = 0;
-    auto tw = open([&](Window&, Context<FnView>&) {
+    auto tw = open([&](Window&, Context<FunctionView>&) {
         ++renders;
         return into_any(div());
     });
@@ -299,14 +289,14 @@ TEST_F(WindowFixture, NotifyRedrawsOnlyWindowsShowingTheView)
     app.notify(model.id());
     tw.draw();
     EXPECT_EQ(renders, before);
-    app.update_window(last, [](FnView&, Window&, Context<FnView>& cx) { cx.notify(); });
+    app.update_window(last, [](FunctionView&, Window&, Context<FunctionView>& cx) { cx.notify(); });
     tw.draw();
     EXPECT_EQ(renders, before + 1);
 }
 
 TEST_F(WindowFixture, WindowControlAreasAnswerTheHitTest)
 {
-    auto tw = open([](Window&, Context<FnView>&) {
+    auto tw = open([](Window&, Context<FunctionView>&) {
         return into_any(div().size_full().flex_col()
                             .child(div().id("titlebar").h(px(32)).window_control_area(WindowControlArea::Drag)
                                        .child(div().id("close").w(px(20)).h(px(20)).on_click([](ClickEvent const&, Window&, App&) { })))
@@ -320,7 +310,7 @@ TEST_F(WindowFixture, WindowControlAreasAnswerTheHitTest)
 
 TEST_F(WindowFixture, PaintPrimitivesLandInTheDisplayList)
 {
-    auto tw = open([](Window&, Context<FnView>&) {
+    auto tw = open([](Window&, Context<FunctionView>&) {
         return into_any(div().size_full().p(px(10)).child(
             div().w(px(100)).h(px(40)).rounded(px(6)).border(2).border_color(Rgba::rgb(0x336699))
                 .bg(Background::linear_gradient(90, { { Rgba::rgb(0xff0000), 0 }, { Rgba::rgb(0x0000ff), 1 } }))
@@ -347,7 +337,7 @@ TEST_F(WindowFixture, PaintPrimitivesLandInTheDisplayList)
 
 TEST_F(WindowFixture, TooltipShowsAfterTheDelayAndHidesOnLeave)
 {
-    auto tw = open([](Window&, Context<FnView>&) {
+    auto tw = open([](Window&, Context<FunctionView>&) {
         return into_any(div().size_full().child(div().id("button").w(px(80)).h(px(30)).tooltip([](Window&, App&) {
             return into_any(div().id("tip").w(px(120)).h(px(24)));
         })));
