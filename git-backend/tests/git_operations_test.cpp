@@ -135,6 +135,10 @@ TEST(Diffs, FailuresCancellationAndNonUtf8)
     ASSERT_TRUE(bad.error().git_failure());
     EXPECT_EQ(bad.error().git_failure()->command, "git diff");
 
+    auto option = repo->diff_unified(DiffTarget { DiffTarget::Commit { foundation::CommitId("--output=/tmp/x"), std::nullopt } });
+    ASSERT_FALSE(option);
+    EXPECT_FALSE(option.error().git_failure());
+
     foundation::CancellationToken token;
     token.cancel();
     EXPECT_TRUE(repo->diff_parsed_cancellable(DiffTarget { DiffTarget::Commit { commit, std::nullopt } }, token).error().is_cancelled());
@@ -271,6 +275,18 @@ TEST(Staging, UnbornRepositoryUnstagesEverything)
     EXPECT_EQ(MUST(repo->staged_status()).size(), 2u);
     MUST(repo->unstage({}));
     EXPECT_TRUE(MUST(repo->staged_status()).empty());
+}
+
+TEST(Revisions, CurrentBranchFallsBackToGitAndNamesBothFailures)
+{
+    auto source = TestRepo::init();
+    source.commit_file("a", "1", "one");
+    auto repo = open_repo(source.path());
+    source.write(".git/HEAD", "garbage\n");
+    auto broken = repo->current_branch();
+    ASSERT_FALSE(broken);
+    EXPECT_TRUE(broken.error().display_text().starts_with("current branch: libgit2 path failed (libgit2 head: ")) << broken.error().display_text();
+    EXPECT_NE(broken.error().display_text().find("cli fallback failed ("), std::string::npos);
 }
 
 TEST(Revisions, MergeBaseAndArgumentChecks)

@@ -11,18 +11,53 @@ namespace git_backend::repo {
 
 Result<std::string> BackendRepo::current_branch()
 {
-    RepoView view = TRY(m_shared.view());
-    git_reference* raw = nullptr;
-    if (git_reference_lookup(&raw, view, "HEAD") != 0)
-        return std::unexpected(libgit::error("head: "));
-    libgit::Reference head(raw);
-    char const* target = git_reference_symbolic_target(head.get());
-    if (!target)
-        return std::string("HEAD");
-    std::string_view name = target;
-    if (name.starts_with("refs/heads/"))
-        name.remove_prefix(11);
-    return foundation::process::output_text::bytes_to_text_lossy(name);
+    Error library = Error::backend("");
+    {
+        RepoView view = TRY(m_shared.view());
+        git_reference* raw = nullptr;
+        if (git_reference_lookup(&raw, view, "HEAD") == 0) {
+            libgit::Reference head(raw);
+            char const* target = git_reference_symbolic_target(head.get());
+            if (!target)
+                return std::string("HEAD");
+            std::string_view name = target;
+            if (name.starts_with("refs/heads/"))
+                name.remove_prefix(11);
+            return foundation::process::output_text::bytes_to_text_lossy(name);
+        }
+        library = libgit::error("head: ");
+    }
+    // libgit2 could not read HEAD: ask git, which may know better (or say why).
+    auto why = [](std::string const& label, util::RawOutput const& output) {
+        if (output.status == 0)
+            return label + " returned empty stdout";
+        std::string text = foundation::process::output_text::bytes_to_text_lossy(output.stderr_bytes);
+        size_t begin = text.find_first_not_of(" \t\r\n");
+        if (begin == std::string::npos)
+            return label + " failed";
+        return label + " failed: " + text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+    };
+    auto fallback = [&]() -> Result<std::string> {
+        auto symbolic = git_workdir_cmd(workdir(), commit_graph_disabled());
+        symbolic.arg_list({ "symbolic-ref", "--quiet", "--short", "HEAD" });
+        auto first = TRY(util::run_git_raw_output(std::move(symbolic), "git symbolic-ref --short HEAD"));
+        if (first.status == 0) {
+            std::string name = foundation::process::output_text::bytes_to_text_preserving_utf8(first.stdout_bytes);
+            size_t begin = name.find_first_not_of(" \t\r\n");
+            if (begin != std::string::npos)
+                return name.substr(begin, name.find_last_not_of(" \t\r\n") - begin + 1);
+        }
+        auto verify = git_workdir_cmd(workdir(), commit_graph_disabled());
+        verify.arg_list({ "rev-parse", "--verify", "HEAD" });
+        auto second = TRY(util::run_git_raw_output(std::move(verify), "git rev-parse --verify HEAD"));
+        if (second.status == 0)
+            return std::string("HEAD");
+        return std::unexpected(Error::backend(why("git symbolic-ref --short HEAD", first) + "; " + why("git rev-parse --verify HEAD", second)));
+    }();
+    if (fallback)
+        return fallback;
+    return std::unexpected(Error::backend("current branch: " + std::string(libgit::prefix) + "path failed (" + library.display_text()
+        + "); cli fallback failed (" + fallback.error().display_text() + ")"));
 }
 
 Result<std::optional<CommitId>> BackendRepo::head_commit_id()

@@ -74,6 +74,19 @@ foundation::process::ProcessCommand diff_command(DiffContext const& context, Dif
     return command;
 }
 
+foundation::Result<void> check_target(DiffTarget const& target)
+{
+    // Commit ids reach git as arguments: nothing but hexadecimal names may pass.
+    if (auto const* commit = std::get_if<DiffTarget::Commit>(&target.value))
+        return util::validate_hex_commit_id(commit->commit_id);
+    if (auto const* range = std::get_if<DiffTarget::CommitRange>(&target.value)) {
+        TRY(util::validate_hex_commit_id(range->from_commit_id));
+        if (range->to_commit_id)
+            TRY(util::validate_hex_commit_id(*range->to_commit_id));
+    }
+    return {};
+}
+
 foundation::Result<std::optional<foundation::Diff>> whole_file_diff(DiffContext const& context, DiffTarget const& target)
 {
     using Answer = std::optional<foundation::Diff>;
@@ -112,6 +125,7 @@ foundation::Result<std::optional<foundation::Diff>> whole_file_diff(DiffContext 
 
 foundation::Result<std::string> diff_unified(DiffContext const& context, DiffTarget const& target)
 {
+    TRY(check_target(target));
     auto output = TRY(util::run_git_raw_output(diff_command(context, target), label));
     if (!diff_succeeded(output.status))
         return std::unexpected(Error::git(util::git_command_failed_error(label, output)));
@@ -125,6 +139,7 @@ foundation::Result<foundation::Diff> diff_parsed(DiffContext const& context, Dif
 {
     if (token && token->is_cancelled())
         return std::unexpected(Error::cancelled());
+    TRY(check_target(target));
     if (auto whole = TRY(whole_file_diff(context, target))) {
         if (token && token->is_cancelled())
             return std::unexpected(Error::cancelled());

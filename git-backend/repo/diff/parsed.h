@@ -30,6 +30,9 @@ foundation::Result<std::string> diff_unified(DiffContext const& context, foundat
 foundation::Result<foundation::Diff> diff_parsed(DiffContext const& context, foundation::DiffTarget const& target,
     foundation::CancellationToken const* token);
 
+/// Refuses commit ids that are not hexadecimal names before git sees them.
+foundation::Result<void> check_target(foundation::DiffTarget const& target);
+
 /// The error of output that is not UTF-8.
 foundation::Error not_utf8(std::optional<std::string> detail);
 
