@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fstream>
+#include <sys/stat.h>
 #include <atomic>
 #include <mutex>
 #include <netinet/in.h>
@@ -156,4 +158,62 @@ TEST(RunnerCredentials, PromptForAnotherHostIsDeclined)
     ASSERT_FALSE(result);
     for (auto const& sent : server.credentials())
         EXPECT_EQ(sent.find("secret"), std::string::npos);
+}
+
+namespace {
+
+struct CleanPassphrases {
+    CleanPassphrases() { clear(); }
+    ~CleanPassphrases() { clear(); }
+    static void clear()
+    {
+        std::lock_guard guard(staging::session_passphrases().lock);
+        staging::session_passphrases().by_prompt.clear();
+    }
+};
+
+}
+
+// A stand-in for ssh asks the askpass script a host question and a key
+// passphrase, then fails; git reports the failure and the runner brings the
+// question to standard error and remembers the passphrase for its prompt.
+TEST(RunnerCredentials, SshPromptsThroughAskpass)
+{
+    CleanPassphrases clean;
+    auto repo = test_support::TestRepo::init();
+    auto fake_ssh = repo.path() / "fake-ssh";
+    auto verdict = repo.path() / "verdict";
+    {
+        std::ofstream script(fake_ssh);
+        script << "#!/bin/sh\n"
+               << "\"$SSH_ASKPASS\" \"The authenticity of host 'h' can't be established. Continue connecting (yes/no)? \" >/dev/null\n"
+               << "answer=$(\"$SSH_ASKPASS\" \"Enter passphrase for key '/k': \")\n"
+               << "if [ \"$answer\" = \"$EXPECTED\" ]; then echo match > " << verdict.string() << "; else echo mismatch > "
+               << verdict.string() << "; fi\n"
+               << "echo 'Permission denied (publickey).' >&2\nexit 255\n";
+    }
+    ::chmod(fake_ssh.c_str(), 0755);
+    auto scope = staging::ScopedStagedGitAuth::stage(StagedGitAuth { GitAuthKind::Passphrase, std::nullopt, "key phrase", std::nullopt });
+    auto command = git_workdir_cmd_for(repo.path());
+    command.set_env("GIT_SSH", fake_ssh.native());
+    command.set_env("EXPECTED", "key phrase");
+    command.arg_list({ "fetch", "ssh://h/repo.git" });
+    auto result = run_git_simple(std::move(command), "git fetch");
+
+    ASSERT_FALSE(result);
+    std::ifstream in(verdict);
+    std::string seen;
+    in >> seen;
+    EXPECT_EQ(seen, "match");
+    auto const* failure = result.error().git_failure();
+    ASSERT_NE(failure, nullptr);
+    EXPECT_NE(failure->stderr_bytes.find("SSH host verification prompt:\nThe authenticity of host 'h' can't be established."),
+        std::string::npos)
+        << failure->stderr_bytes;
+    EXPECT_EQ(failure->stderr_bytes.find("key phrase"), std::string::npos);
+    // The failed command still taught the passphrase for its exact prompt.
+    std::lock_guard guard(staging::session_passphrases().lock);
+    auto const& remembered = staging::session_passphrases().by_prompt;
+    ASSERT_EQ(remembered.size(), 1u);
+    EXPECT_EQ(remembered.begin()->first, "Enter passphrase for key '/k': ");
 }
