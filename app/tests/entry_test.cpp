@@ -147,3 +147,29 @@ TEST(Entry, WindowModesOfTheToolsWithoutAGraphicalSession)
     EXPECT_EQ(in_worktree.exit_code, 2);
     EXPECT_TRUE(in_worktree.err.starts_with("Failed to launch ui focused merge window: ")) << in_worktree.err;
 }
+
+TEST(Entry, ArgumentListsOfOtherDiffAndMergeToolsRunTheModes)
+{
+    test_support::TempDir dir;
+    std::ofstream(dir / "base") << "a\nb\nc\n";
+    std::ofstream(dir / "local") << "A\nb\nc\n";
+    std::ofstream(dir / "remote") << "a\nb\nC\n";
+
+    // Two plain paths: a diff, as `diff`-style tools are called.
+    auto diff = run_quillmere({ (dir / "local").string(), (dir / "remote").string() });
+    EXPECT_EQ(diff.exit_code, 0) << diff.err;
+    EXPECT_NE(diff.out.find("-A\n+a\n"), std::string::npos) << diff.out;
+
+    // kdiff3's numbered labels with base, local, remote and -o.
+    auto merge = run_quillmere({ "--L1", "base", "--L2", "mine", "--L3", "theirs", "-o", (dir / "out.txt").string(),
+        (dir / "base").string(), (dir / "local").string(), (dir / "remote").string() });
+    EXPECT_EQ(merge.exit_code, 0) << merge.err;
+    EXPECT_EQ(merge.err, "Auto-merged out.txt\n");
+    std::ifstream out(dir / "out.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(out)), {}), "A\nb\nC\n");
+
+    // A side whose name is not UTF-8 is refused with a readable message, not a crash.
+    auto odd = run_quillmere({ "difftool", "--local", (dir / "lo\xff").string(), "--remote", (dir / "remote").string() });
+    EXPECT_EQ(odd.exit_code, 2);
+    EXPECT_EQ(odd.err, "Local path does not exist: " + dir.path().string() + "/lo\xEF\xBF\xBD\n");
+}
