@@ -227,7 +227,19 @@ void App::set_active_window(std::optional<WindowId> id)
     if (id)
         if (auto* w = window(*id))
             w->set_active(true);
+    if (previous.has_value() != id.has_value()) {
+        auto hooks = m_activation_hooks;
+        for (auto& [hid, fn] : hooks)
+            fn(id.has_value(), *this);
+    }
     end_update();
+}
+
+Subscription App::observe_app_activation(std::function<void(bool, App&)> fn)
+{
+    uint64_t id = ++m_next_subscription;
+    m_activation_hooks.emplace_back(id, std::move(fn));
+    return Subscription(m_alive, [this, id] { std::erase_if(m_activation_hooks, [&](auto const& h) { return h.first == id; }); });
 }
 
 WindowId App::add_window(std::unique_ptr<Window> window)

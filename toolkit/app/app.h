@@ -126,6 +126,10 @@ public:
     void set_active_window(std::optional<WindowId> id);
     Subscription on_window_closed(std::function<void(WindowId, App&)> fn);
     Subscription on_quit(std::function<void(App&)> fn);
+    /// Calls `fn(active)` when the application gains its first active window
+    /// or loses its last one.
+    Subscription observe_app_activation(std::function<void(bool, App&)> fn);
+    bool is_app_active() const { return m_active_window.has_value(); }
     void set_quit_on_last_window_closed(bool quit) { m_quit_on_last_window_closed = quit; }
     /// Runs the quit hooks and stops the platform loop.
     void quit();
@@ -220,6 +224,7 @@ private:
     std::unordered_map<std::type_index, std::vector<Observer>> m_global_observers;
     std::vector<std::pair<uint64_t, std::function<void(WindowId, App&)>>> m_window_closed_hooks;
     std::vector<std::pair<uint64_t, std::function<void(App&)>>> m_quit_hooks;
+    std::vector<std::pair<uint64_t, std::function<void(bool, App&)>>> m_activation_hooks;
     std::deque<Effect> m_effects;
     EntityId m_next_entity = 0;
     uint64_t m_next_subscription = 0;

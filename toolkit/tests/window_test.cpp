@@ -356,3 +356,16 @@ TEST_F(WindowFixture, TooltipShowsAfterTheDelayAndHidesOnLeave)
     tw.advance_clock(300ms);
     EXPECT_FALSE(tw.bounds_of("tip").has_value());
 }
+
+TEST_F(WindowFixture, ActivationReachesWindowAndAppObservers)
+{
+    auto tw = open([](Window&, Context<FunctionView>&) { return into_any(div()); });
+    std::vector<std::string> log;
+    auto app_sub = app.observe_app_activation([&](bool active, App&) { log.push_back(active ? "app on" : "app off"); });
+    auto win_sub = tw.window().observe_activation([&](Window& w, App&) { log.push_back(w.is_active() ? "window on" : "window off"); });
+    tw.platform_window().activate();
+    EXPECT_EQ(app.active_window(), last.id);
+    tw.window().on_active_changed(false);
+    EXPECT_FALSE(app.is_app_active());
+    EXPECT_EQ(log, (std::vector<std::string> { "window on", "app on", "window off", "app off" }));
+}
