@@ -17,6 +17,9 @@ inline test_support::ProcessResult run_quillmere(std::vector<std::string> args,
     options.env.try_emplace("DISPLAY", "");
     options.env.try_emplace("WAYLAND_DISPLAY", "");
     options.env.try_emplace("SENTRY_DSN", "");
+    // Never the session or profiles of the user running the tests.
+    options.env.try_emplace("QUILLMERE_DISABLE_SESSION_PERSIST", "1");
+    options.env.try_emplace("QUILLMERE_DISABLE_PROFILES_PERSIST", "1");
     return test_support::run_process(args, options);
 }
 
