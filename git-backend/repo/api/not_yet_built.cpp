@@ -332,35 +332,11 @@ Result<SubmoduleDiffSummary> BackendRepo::submodule_diff_summary(DiffTarget cons
     return NOT_YET_BUILT("submodule_diff_summary");
 }
 
-Result<SubmoduleTrustDecision> BackendRepo::check_submodule_add_trust(std::string_view, Path const&)
-{
-    return NOT_YET_BUILT("check_submodule_add_trust");
-}
 
-Result<SubmoduleTrustDecision> BackendRepo::check_submodule_update_trust()
-{
-    return NOT_YET_BUILT("check_submodule_update_trust");
-}
 
-Result<SubmoduleTrustDecision> BackendRepo::check_submodule_load_trust(Path const&)
-{
-    return NOT_YET_BUILT("check_submodule_load_trust");
-}
 
-Result<CommandOutput> BackendRepo::add_submodule_with_output(std::string_view, Path const&, std::optional<std::string_view>, std::optional<std::string_view>, bool, std::span<SubmoduleTrustTarget const>)
-{
-    return NOT_YET_BUILT("add_submodule_with_output");
-}
 
-Result<CommandOutput> BackendRepo::update_submodules_with_output(std::span<SubmoduleTrustTarget const>)
-{
-    return NOT_YET_BUILT("update_submodules_with_output");
-}
 
-Result<CommandOutput> BackendRepo::load_submodule_with_output(Path const&, std::span<SubmoduleTrustTarget const>)
-{
-    return NOT_YET_BUILT("load_submodule_with_output");
-}
 
 Result<CommandOutput> BackendRepo::change_submodule_pointer_with_output(Path const&, std::string_view)
 {
