@@ -11,27 +11,11 @@ namespace git_backend::repo {
 // --- Identity and history ---
 
 
-Result<CommitDetails> BackendRepo::commit_details(CommitId const&)
-{
-    return NOT_YET_BUILT("commit_details");
-}
 
 
 
-Result<std::vector<std::string>> BackendRepo::commit_messages(std::span<CommitId const>)
-{
-    return NOT_YET_BUILT("commit_messages");
-}
 
-Result<std::vector<CommitId>> BackendRepo::topologically_order_commits(std::span<CommitId const>)
-{
-    return NOT_YET_BUILT("topologically_order_commits");
-}
 
-Result<std::vector<RecentCommitMessage>> BackendRepo::recent_commit_messages(size_t)
-{
-    return NOT_YET_BUILT("recent_commit_messages");
-}
 
 
 // --- Refs ---
