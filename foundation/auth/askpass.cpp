@@ -76,7 +76,10 @@ std::string debug_text(PromptAuth const& auth)
         }
         std::string operator()(prompt_auth::CachedPassphrases const& cached) const
         {
-            return fmt::format("CachedPassphrases({} <redacted>)", cached.pairs.size());
+            std::string accounts;
+            for (auto const& account : cached.accounts)
+                accounts += (accounts.empty() ? "" : ", ") + account.debug_text();
+            return fmt::format("CachedPassphrases({} <redacted>, [{}])", cached.pairs.size(), accounts);
         }
         std::string operator()(prompt_auth::LinkedAccounts const& linked) const
         {
@@ -165,11 +168,11 @@ std::optional<PromptAuth> take_pending_git_auth()
     if (taken && !taken->secret.empty())
         return prompt_auth::Staged { std::move(*taken) };
 
+    std::vector<std::pair<std::string, std::string>> remembered;
     {
         auto& passphrases = staging::session_passphrases();
         std::lock_guard guard(passphrases.lock);
-        if (!passphrases.by_prompt.empty())
-            return prompt_auth::CachedPassphrases { { passphrases.by_prompt.begin(), passphrases.by_prompt.end() } };
+        remembered.assign(passphrases.by_prompt.begin(), passphrases.by_prompt.end());
     }
 
     std::vector<GitIntegrationCredential> accounts;
@@ -179,11 +182,13 @@ std::optional<PromptAuth> take_pending_git_auth()
         credential.host = text_utils::ascii_lowercase(credential.host);
         accounts.push_back(std::move(credential));
     }
-    if (accounts.empty())
-        return std::nullopt;
     // Longest host first, so the script's first match is the closest one.
     std::stable_sort(accounts.begin(), accounts.end(),
         [](auto const& a, auto const& b) { return a.host.size() > b.host.size(); });
+    if (!remembered.empty())
+        return prompt_auth::CachedPassphrases { std::move(remembered), std::move(accounts) };
+    if (accounts.empty())
+        return std::nullopt;
     return prompt_auth::LinkedAccounts { std::move(accounts) };
 }
 
@@ -201,10 +206,17 @@ void configure_git_auth_prompt(process::ProcessCommand& command, std::optional<P
     command.set_env("QUILLMERE_AUTH_CACHE_SIZE", "0");
     command.set_env("QUILLMERE_AUTH_ACCOUNT_COUNT", "0");
 
-    std::vector<std::string> override_hosts;
+    std::vector<GitIntegrationCredential> const* accounts = nullptr;
     if (auth) {
         if (auto const* linked = std::get_if<prompt_auth::LinkedAccounts>(&*auth))
-            for (auto const& account : linked->accounts)
+            accounts = &linked->accounts;
+        if (auto const* cached = std::get_if<prompt_auth::CachedPassphrases>(&*auth))
+            accounts = &cached->accounts;
+    }
+    std::vector<std::string> override_hosts;
+    if (auth) {
+        if (accounts)
+            for (auto const& account : *accounts)
                 override_hosts.push_back(account.host);
         if (auto const* staged = std::get_if<prompt_auth::Staged>(&*auth); staged && staged->auth.host)
             override_hosts.push_back(*staged->auth.host);
@@ -254,15 +266,14 @@ void configure_git_auth_prompt(process::ProcessCommand& command, std::optional<P
             command.set_env(fmt::format("QUILLMERE_AUTH_CACHE_PROMPT_{}", i), cached->pairs[i].first);
             command.set_env(fmt::format("QUILLMERE_AUTH_CACHE_SECRET_{}", i), cached->pairs[i].second);
         }
-        return;
+    } else {
+        command.set_env("QUILLMERE_AUTH_KIND", "linked_accounts");
     }
-    auto const& linked = std::get<prompt_auth::LinkedAccounts>(*auth);
-    command.set_env("QUILLMERE_AUTH_KIND", "linked_accounts");
-    command.set_env("QUILLMERE_AUTH_ACCOUNT_COUNT", fmt::format("{}", linked.accounts.size()));
-    for (size_t i = 0; i < linked.accounts.size(); ++i) {
-        command.set_env(fmt::format("QUILLMERE_AUTH_ACCOUNT_HOST_{}", i), linked.accounts[i].host);
-        command.set_env(fmt::format("QUILLMERE_AUTH_ACCOUNT_USERNAME_{}", i), linked.accounts[i].username);
-        command.set_env(fmt::format("QUILLMERE_AUTH_ACCOUNT_SECRET_{}", i), linked.accounts[i].secret);
+    command.set_env("QUILLMERE_AUTH_ACCOUNT_COUNT", fmt::format("{}", accounts->size()));
+    for (size_t i = 0; i < accounts->size(); ++i) {
+        command.set_env(fmt::format("QUILLMERE_AUTH_ACCOUNT_HOST_{}", i), (*accounts)[i].host);
+        command.set_env(fmt::format("QUILLMERE_AUTH_ACCOUNT_USERNAME_{}", i), (*accounts)[i].username);
+        command.set_env(fmt::format("QUILLMERE_AUTH_ACCOUNT_SECRET_{}", i), (*accounts)[i].secret);
     }
 }
 

@@ -27,6 +27,9 @@ struct Staged {
 };
 struct CachedPassphrases {
     std::vector<std::pair<std::string, std::string>> pairs; // (prompt text, passphrase)
+    /// Linked accounts still offered to prompts no remembered passphrase answers,
+    /// so an SSH passphrase remembered once does not lock HTTPS accounts out.
+    std::vector<GitIntegrationCredential> accounts;
     bool operator==(CachedPassphrases const&) const = default;
 };
 struct LinkedAccounts {

@@ -35,6 +35,26 @@ count_or_zero() {
     esac
 }
 
+# The first linked account whose host the prompt names answers; none: return.
+answer_from_linked_accounts() {
+    count=$(count_or_zero "${QUILLMERE_AUTH_ACCOUNT_COUNT-}")
+    i=0
+    while [ "$i" -lt "$count" ] 2>/dev/null; do
+        host=$(printenv "QUILLMERE_AUTH_ACCOUNT_HOST_$i")
+        if [ -n "$host" ]; then
+            case $lower in
+            *"$host"*)
+                case $lower in
+                *"username"*) answer "$(printenv "QUILLMERE_AUTH_ACCOUNT_USERNAME_$i")" ;;
+                esac
+                answer "$(printenv "QUILLMERE_AUTH_ACCOUNT_SECRET_$i")"
+                ;;
+            esac
+        fi
+        i=$((i + 1))
+    done
+}
+
 case $lower in
 *"authenticity of host"* | *"continue connecting"* | *"yes/no"* | *"fingerprint"*)
     log_prompt "${QUILLMERE_ASKPASS_PROMPT_LOG-}"
@@ -61,22 +81,7 @@ username_password)
     answer "${QUILLMERE_AUTH_SECRET-}"
     ;;
 linked_accounts)
-    count=$(count_or_zero "${QUILLMERE_AUTH_ACCOUNT_COUNT-}")
-    i=0
-    while [ "$i" -lt "$count" ] 2>/dev/null; do
-        host=$(printenv "QUILLMERE_AUTH_ACCOUNT_HOST_$i")
-        if [ -n "$host" ]; then
-            case $lower in
-            *"$host"*)
-                case $lower in
-                *"username"*) answer "$(printenv "QUILLMERE_AUTH_ACCOUNT_USERNAME_$i")" ;;
-                esac
-                answer "$(printenv "QUILLMERE_AUTH_ACCOUNT_SECRET_$i")"
-                ;;
-            esac
-        fi
-        i=$((i + 1))
-    done
+    answer_from_linked_accounts
     decline
     ;;
 passphrase_cached)
@@ -89,6 +94,7 @@ passphrase_cached)
         fi
         i=$((i + 1))
     done
+    answer_from_linked_accounts
     decline
     ;;
 host_verification)

@@ -86,7 +86,10 @@ TEST(AskPass, ScriptAnswers)
     PromptAuth staged_for_host = prompt_auth::Staged { { GitAuthKind::UsernamePassword, "alice", "pw", "example.com" } };
     PromptAuth passphrase = prompt_auth::Staged { { GitAuthKind::Passphrase, std::nullopt, "phrase", std::nullopt } };
     PromptAuth host_answer = prompt_auth::Staged { { GitAuthKind::HostVerification, std::nullopt, "yes", std::nullopt } };
-    PromptAuth cached = prompt_auth::CachedPassphrases { { { "Enter passphrase for key '/k': ", "remembered" } } };
+    PromptAuth cached = prompt_auth::CachedPassphrases { { { "Enter passphrase for key '/k': ", "remembered" } }, {} };
+    PromptAuth cached_and_linked = prompt_auth::CachedPassphrases {
+        { { "Enter passphrase for key '/k': ", "remembered" } }, { { "example.com", "user", "token" } }
+    };
     PromptAuth linked = prompt_auth::LinkedAccounts { {
         { "git.example.com", "long-user", "long-token" },
         { "example.com", "short-user", "short-token" },
@@ -106,6 +109,8 @@ TEST(AskPass, ScriptAnswers)
         { "host answer offered to a password prompt", host_answer, "Password: ", "\n" },
         { "cached passphrase, exact prompt", cached, "Enter passphrase for key '/k': ", "remembered\n" },
         { "cached passphrase, other letter case", cached, "Enter Passphrase for key '/k': ", "\n" },
+        { "remembered passphrase beside linked accounts", cached_and_linked, "Enter passphrase for key '/k': ", "remembered\n" },
+        { "linked account after a remembered passphrase", cached_and_linked, "Password for 'https://example.com': ", "token\n" },
         { "longest linked host first", linked, "Password for 'https://git.example.com': ", "long-token\n" },
         { "shorter linked host", linked, "Username for 'https://example.com': ", "short-user\n" },
         { "no linked host matches", linked, "Password for 'https://else.org': ", "\n" },
@@ -126,7 +131,7 @@ TEST(AskPass, PromptAndSecretsAreNeverRunAsCode)
     std::string injected = "$(touch " + marker.string() + ")`touch " + marker.string() + "`'; touch " + marker.string() + "; '\"";
     PromptAuth linked = prompt_auth::LinkedAccounts { { { "example.com", injected, injected } } };
     PromptAuth staged = prompt_auth::Staged { { GitAuthKind::UsernamePassword, injected, injected, "example.com" } };
-    PromptAuth cached = prompt_auth::CachedPassphrases { { { injected, injected } } };
+    PromptAuth cached = prompt_auth::CachedPassphrases { { { injected, injected } }, {} };
     EXPECT_EQ(ask(*script, linked, "Password for example.com " + injected), injected + "\n");
     EXPECT_EQ(ask(*script, staged, "Username for example.com " + injected), injected + "\n");
     EXPECT_EQ(ask(*script, cached, injected), injected + "\n");
@@ -189,7 +194,24 @@ TEST(AskPass, StagedPassphraseIsRememberedAgainstItsLastPrompt)
     remember_successful_prompt_auth(used, script->passphrase_prompt_log());
     auto taken = take_pending_git_auth();
     ASSERT_TRUE(taken);
-    EXPECT_EQ(*taken, PromptAuth(prompt_auth::CachedPassphrases { { { "Enter passphrase for key '/b': ", "phrase" } } }));
+    EXPECT_EQ(*taken, PromptAuth(prompt_auth::CachedPassphrases { { { "Enter passphrase for key '/b': ", "phrase" } }, {} }));
+
+    // Linked accounts published on this thread are still offered beside it.
+    {
+        auto published = staging::ScopedGitIntegrationCredential::publish({ { "Example.com", "u", "t" } });
+        auto both = take_pending_git_auth();
+        ASSERT_TRUE(both);
+        auto const& cached = std::get<prompt_auth::CachedPassphrases>(*both);
+        ASSERT_EQ(cached.accounts.size(), 1u);
+        EXPECT_EQ(cached.accounts[0].host, "example.com");
+        auto helper = create_askpass_script();
+        ASSERT_TRUE(helper);
+        ProcessCommand command("git");
+        configure_git_auth_prompt(command, both, *helper);
+        EXPECT_EQ(command.env_changes.at("QUILLMERE_AUTH_KIND"), "passphrase_cached");
+        EXPECT_EQ(command.env_changes.at("GIT_CONFIG_KEY_0"), "credential.https://example.com.helper");
+        EXPECT_EQ(command.env_changes.at("QUILLMERE_AUTH_ACCOUNT_SECRET_0"), "t");
+    }
 
     // A password is never remembered.
     CleanStores::reset();
@@ -262,7 +284,7 @@ TEST(AskPass, DiagnosticFormsHideSecrets)
     EXPECT_EQ(staged.debug_text(),
         "StagedGitAuth { kind: UsernamePassword, username: Some(\"<redacted>\"), secret: \"<redacted>\", host: Some(\"example.com\") }");
     PromptAuth linked = prompt_auth::LinkedAccounts { { { "example.com", "alice", "tok-9" } } };
-    PromptAuth cached = prompt_auth::CachedPassphrases { { { "Enter passphrase: ", "phrase-7" } } };
+    PromptAuth cached = prompt_auth::CachedPassphrases { { { "Enter passphrase: ", "phrase-7" } }, { { "example.com", "alice", "tok-9" } } };
     for (auto const& text : { debug_text(PromptAuth(prompt_auth::Staged { staged })), debug_text(linked), debug_text(cached) }) {
         for (auto secret : { "pw-123", "alice", "tok-9", "phrase-7" })
             EXPECT_EQ(text.find(secret), std::string::npos) << text;
