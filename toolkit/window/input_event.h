@@ -3,6 +3,7 @@
 #include "toolkit/geometry/geometry.h"
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 namespace toolkit {
