@@ -93,20 +93,31 @@ Result<std::vector<CommitId>> BackendRepo::topologically_order_commits(std::span
     RepoView view = TRY(m_shared.view());
     std::unordered_map<git_oid, size_t, OidHash, OidEqual> members;
     std::vector<git_oid> resolved;
+    std::vector<std::vector<git_oid>> first_parents;
+    first_parents.reserve(ids.size());
     for (size_t k = 0; k < ids.size(); ++k) {
-        auto commit = TRY(history::commit(view, ids[k].as_str()));
+        // A full id needs no revision parsing; anything else is resolved as git would.
+        libgit::Commit commit;
+        if (auto oid = libgit::oid_from_hex(ids[k].as_str())) {
+            git_commit* raw = nullptr;
+            if (git_commit_lookup(&raw, view, &*oid) == 0)
+                commit.reset(raw);
+        }
+        if (!commit)
+            commit = TRY(history::commit(view, ids[k].as_str()));
         git_oid id = *git_commit_id(commit.get());
         if (!members.emplace(id, k).second)
             return std::unexpected(Error::backend("duplicate commit in replay order: " + ids[k].to_string()));
         resolved.push_back(id);
+        std::vector<git_oid> parents;
+        for (unsigned i = 0; i < git_commit_parentcount(commit.get()); ++i)
+            parents.push_back(*git_commit_parent_id(commit.get(), i));
+        first_parents.push_back(std::move(parents));
     }
     std::vector<std::vector<size_t>> successors(ids.size());
     std::vector<size_t> in_degree(ids.size(), 0);
     for (size_t k = 0; k < ids.size(); ++k) {
-        auto parents = parents_of(view, resolved[k]);
-        if (!parents)
-            return std::unexpected(Error::backend(std::string(libgit::prefix) + "find commit " + ids[k].to_string() + ": " + parents.error().display_text()));
-        std::vector<git_oid> stack = std::move(*parents);
+        std::vector<git_oid> stack = std::move(first_parents[k]);
         std::unordered_set<git_oid, OidHash, OidEqual> visited;
         std::unordered_set<size_t> linked;
         while (!stack.empty()) {
