@@ -50,6 +50,54 @@ void BM_FrameOf2000Elements(benchmark::State& state)
 }
 BENCHMARK(BM_FrameOf2000Elements)->Unit(benchmark::kMicrosecond);
 
+// The same rows in a uniform list of a million, scrolled a row further
+// each frame: only the rows in view are built, laid out and painted.
+struct MillionRowView {
+    UniformListScrollHandle scroll;
+    AnyElement render(Window&, Context<MillionRowView>&)
+    {
+        return into_any(div().size_full().flex_col().child(div().h(px(32)).bg(Rgba::rgb(0x1f2933))).child(
+            uniform_list("list", 1'000'000, [](ItemRange range, Window&, App&) {
+                std::vector<AnyElement> rows;
+                for (size_t i = range.start; i < range.end; ++i)
+                    rows.push_back(into_any(div().id(ElementId("row", uint64_t(i))).flex_row().items_center().gap(px(6)).h(px(24)).px(px(8))
+                                                .bg(i % 2 ? Rgba::rgb(0xffffff) : Rgba::rgb(0xf4f6f8))
+                                                .hover([](StyleRefinement s) { return std::move(s).bg(Rgba::rgb(0xe0e7ff)); })
+                                                .child(div().size(px(10)).rounded_full().bg(Rgba::rgb(0x3b82f6)))
+                                                .child(text("Fix the thing that was broken in the widget"))
+                                                .child(div().px(px(6)).h(px(16)).rounded(px(8)).border(1).border_color(Rgba::rgb(0x94a3b8))
+                                                           .child(text("main")))));
+                return rows;
+            }).flex_1().track_scroll(scroll)));
+    }
+};
+
+void BM_ScrollFrameOfMillionRowUniformList(benchmark::State& state)
+{
+    HeadlessPlatform platform;
+    App app(platform);
+    WindowOptions options;
+    options.placement = WindowPlacement::centered({ 1280, 800 });
+    UniformListScrollHandle scroll;
+    auto handle = app.open_window<MillionRowView>(options, [&](Window&, App& a) {
+        return a.new_entity<MillionRowView>([&](Context<MillionRowView>&) { return MillionRowView { scroll }; });
+    });
+    Window* window = app.window(handle->id);
+    app.run_until_parked();
+    window->draw();
+    float offset = 0;
+    for (auto _ : state) {
+        offset -= 24;
+        scroll.set_offset(offset);
+        window->refresh();
+        window->draw();
+        benchmark::DoNotOptimize(window->scene().primitive_count());
+    }
+    state.counters["rows_in_view"] = double(scroll.visible_range().size());
+    state.counters["primitives"] = double(window->scene().primitive_count());
+}
+BENCHMARK(BM_ScrollFrameOfMillionRowUniformList)->Unit(benchmark::kMicrosecond);
+
 void BM_LayoutOfLongList(benchmark::State& state)
 {
     LayoutEngine engine;

@@ -10,6 +10,7 @@
 #include "toolkit/element/element.h"
 #include "toolkit/element/style.h"
 #include "toolkit/element/text_element.h"
+#include "toolkit/element/uniform_list.h"
 #include "toolkit/element/text_backend.h"
 #include "toolkit/element/view.h"
 #include "toolkit/scene/path_builder.h"
