@@ -114,20 +114,8 @@ Result<void> BackendRepo::checkout_commit(CommitId const&)
 
 // --- Stashes ---
 
-Result<void> BackendRepo::stash_create(std::string_view, bool)
-{
-    return NOT_YET_BUILT("stash_create");
-}
 
-Result<void> BackendRepo::stash_apply(size_t)
-{
-    return NOT_YET_BUILT("stash_apply");
-}
 
-Result<void> BackendRepo::stash_drop(size_t)
-{
-    return NOT_YET_BUILT("stash_drop");
-}
 
 
 // --- Staging and commits ---
