@@ -20,15 +20,7 @@ namespace git_backend::repo {
 
 // --- Refs ---
 
-Result<std::vector<Tag>> BackendRepo::list_tags()
-{
-    return NOT_YET_BUILT("list_tags");
-}
 
-Result<std::vector<Tag>> BackendRepo::list_tags_cancellable(Token const&)
-{
-    return NOT_YET_BUILT("list_tags_cancellable");
-}
 
 
 
@@ -79,31 +71,11 @@ Result<std::optional<ConflictSession>> BackendRepo::conflict_session(Path const&
 // --- Branches and checkout ---
 
 
-Result<void> BackendRepo::rename_branch(std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("rename_branch");
-}
 
 
-Result<void> BackendRepo::delete_branch_force(std::string_view)
-{
-    return NOT_YET_BUILT("delete_branch_force");
-}
 
-Result<void> BackendRepo::checkout_branch(std::string_view)
-{
-    return NOT_YET_BUILT("checkout_branch");
-}
 
-Result<void> BackendRepo::checkout_remote_branch(std::string_view, std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("checkout_remote_branch");
-}
 
-Result<void> BackendRepo::checkout_commit(CommitId const&)
-{
-    return NOT_YET_BUILT("checkout_commit");
-}
 
 
 // --- Cherry-pick and revert ---
@@ -201,30 +173,10 @@ Result<CommandOutput> BackendRepo::push_force_with_lease_with_output(ForcePushLe
 
 // --- Tags ---
 
-Result<CommandOutput> BackendRepo::create_tag_with_output(std::string_view, std::string_view, std::optional<std::string_view>, bool)
-{
-    return NOT_YET_BUILT("create_tag_with_output");
-}
 
-Result<CommandOutput> BackendRepo::delete_tag_with_output(std::string_view)
-{
-    return NOT_YET_BUILT("delete_tag_with_output");
-}
 
-Result<CommandOutput> BackendRepo::push_tag_with_output(std::string_view, std::string_view, bool)
-{
-    return NOT_YET_BUILT("push_tag_with_output");
-}
 
-Result<CommandOutput> BackendRepo::delete_remote_tag_with_output(std::string_view, std::string_view)
-{
-    return NOT_YET_BUILT("delete_remote_tag_with_output");
-}
 
-Result<CommandOutput> BackendRepo::push_tags_with_output(std::string_view)
-{
-    return NOT_YET_BUILT("push_tags_with_output");
-}
 
 Result<CommandOutput> BackendRepo::prune_local_tags_with_output()
 {
