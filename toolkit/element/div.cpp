@@ -87,6 +87,23 @@ Div&& Div::on_hover(std::function<void(bool, Window&, App&)> fn) &&
     return std::move(*this);
 }
 
+Div&& Div::on_key_down(std::function<void(KeyDownEvent const&, Window&, App&)> fn) &&
+{
+    ix().key_down.emplace_back(DispatchPhase::Bubble, std::move(fn));
+    return std::move(*this);
+}
+
+Div&& Div::capture_key_down(std::function<void(KeyDownEvent const&, Window&, App&)> fn) &&
+{
+    ix().key_down.emplace_back(DispatchPhase::Capture, std::move(fn));
+    return std::move(*this);
+}
+
+bool Div::needs_key_node() const
+{
+    return m_interactivity && (m_interactivity->focus_handle || m_interactivity->key_context || !m_interactivity->key_down.empty() || !m_interactivity->actions.empty());
+}
+
 bool Div::needs_hitbox() const
 {
     bool scrolls = m_style.overflow_x == Overflow::Scroll || m_style.overflow_y == Overflow::Scroll;
@@ -148,6 +165,11 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
         m_scroll_offset = scroll.offset;
     }
 
+    // Keyboard nodes nest like the boxes, so they are added around the children.
+    bool key_node = needs_key_node();
+    if (key_node)
+        push_key_node(bounds, window);
+
     bool clip = m_style.overflow_x != Overflow::Visible || m_style.overflow_y != Overflow::Visible;
     if (clip)
         window.push_content_mask(clip_bounds(bounds));
@@ -156,6 +178,8 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
     Point origin = bounds.origin + m_scroll_offset;
     for (auto& c : m_children)
         c.prepaint_at(origin, window, app);
+    if (key_node)
+        window.keys().pop_node();
     if (m_pushed_text_style)
         window.pop_text_style();
     if (clip)
@@ -181,6 +205,34 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
         for (auto& c : m_children)
             child_bounds.push_back(c.bounds());
         x.children_prepainted(child_bounds, window, app);
+    }
+}
+
+void Div::push_key_node(Bounds bounds, Window& window)
+{
+    Interactivity& x = *m_interactivity;
+    KeyDispatch& keys = window.keys();
+    keys.push_node(x.key_context, x.focus_handle);
+    for (auto const& [phase, fn] : x.key_down) {
+        keys.on_key_down([phase = phase, fn = fn](KeyDownEvent const& e, DispatchPhase p, Window& w, App& a) {
+            if (p == phase)
+                fn(e, w, a);
+        });
+    }
+    for (auto const& [type, fn] : x.actions)
+        keys.on_action(type, fn);
+    // Enter or Space on a focused clickable box is a click at its centre.
+    if (x.click && x.focus_handle) {
+        keys.on_key_down([fn = x.click, handle = *x.focus_handle, bounds](KeyDownEvent const& e, DispatchPhase p, Window& w, App& a) {
+            auto const& k = e.keystroke;
+            bool plain = !k.modifiers.control && !k.modifiers.alt && !k.modifiers.platform;
+            if (p != DispatchPhase::Bubble || !plain || (k.key != "enter" && k.key != "space") || !w.is_focused(handle))
+                return;
+            Point centre { bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2 };
+            ClickEvent click { { MouseButton::Left, centre, k.modifiers, 1 }, { MouseButton::Left, centre, k.modifiers, 1 }, true, bounds };
+            w.keys().stop_propagation();
+            fn(click, w, a);
+        });
     }
 }
 
@@ -229,63 +281,21 @@ void paint_box_border(Bounds bounds, Style const& style, Window& window)
     window.paint_quad(q);
 }
 
-void Div::paint(Bounds bounds, Window& window, App& app)
+void Div::register_mouse_listeners(Bounds bounds, Window& window)
 {
     Interactivity& x = interactivity_or_empty();
-    // Paint-only refinements for the conditions that hold this frame.
-    Style const* style = &m_style;
-    Style refined;
-    bool hovered = m_hitbox && window.is_hovered(*m_hitbox);
-    bool pressed = m_id && window.pressed_element() == m_global_id;
-    std::optional<HitboxId> group_box = x.group_hover ? window.group_hitbox(x.group_hover->first) : std::nullopt;
-    bool group_hovered = group_box && window.is_hovered(*group_box);
-    if ((x.hover && hovered) || (x.active && pressed && hovered) || group_hovered) {
-        refined = m_style;
-        if (group_hovered)
-            refined.refine(x.group_hover->second);
-        if (x.hover && hovered)
-            refined.refine(*x.hover);
-        if (x.active && pressed && hovered)
-            refined.refine(*x.active);
-        style = &refined;
-    }
-
-    bool faded = style->opacity < 1;
-    if (faded)
-        window.push_opacity(style->opacity);
-    paint_box_background(bounds, *style, window);
-
-    if (m_hitbox && style->cursor)
-        window.set_cursor_style(*style->cursor, *m_hitbox);
-    if (m_hitbox && x.control_area)
-        window.set_window_control_area(*x.control_area, *m_hitbox);
-    if (x.group && m_hitbox)
-        window.push_group(*x.group, *m_hitbox);
-
-    bool clip = m_style.overflow_x != Overflow::Visible || m_style.overflow_y != Overflow::Visible;
-    if (clip)
-        window.push_content_mask(clip_bounds(bounds));
-    bool text_style = m_pushed_text_style || (style->text.color != m_style.text.color);
-    if (text_style)
-        window.push_text_style(style->text);
-    for (auto& c : m_children)
-        c.paint(window, app);
-    if (text_style)
-        window.pop_text_style();
-    if (clip)
-        window.pop_content_mask();
-    if (x.group && m_hitbox)
-        window.pop_group();
-
-    paint_box_border(bounds, *style, window);
-    if (faded)
-        window.pop_opacity();
-
     if (!m_hitbox)
         return;
     HitboxId hitbox = *m_hitbox;
     GlobalElementId gid = m_global_id;
 
+    if (x.focus_handle) {
+        // Capture runs outside in, so the innermost focusable box under the pointer wins.
+        window.on_mouse_event<MouseDownEvent>([handle = *x.focus_handle, hitbox](MouseDownEvent const&, DispatchPhase phase, Window& w, App&) {
+            if (phase == DispatchPhase::Capture && w.is_hovered(hitbox))
+                w.focus(handle);
+        });
+    }
     for (auto& l : x.mouse_down) {
         window.on_mouse_event<MouseDownEvent>([l = std::move(l), hitbox](MouseDownEvent const& e, DispatchPhase phase, Window& w, App& a) {
             if (phase != l.phase || (l.button && *l.button != e.button))
@@ -349,7 +359,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
             w.set_pressed_element(gid);
             w.mark_dirty();
         });
-        window.on_mouse_event<MouseUpEvent>([gid, hitbox, fn = std::move(x.click)](MouseUpEvent const& e, DispatchPhase phase, Window& w, App& a) {
+        window.on_mouse_event<MouseUpEvent>([gid, hitbox, bounds, fn = std::move(x.click)](MouseUpEvent const& e, DispatchPhase phase, Window& w, App& a) {
             if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !w.is_hovered(hitbox))
                 return;
             if (w.pressed_element() != gid)
@@ -357,7 +367,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
             auto* state = w.find_element_state<ClickState>(gid);
             if (!state || !state->down)
                 return;
-            ClickEvent click { *state->down, e };
+            ClickEvent click { *state->down, e, false, bounds };
             state->down.reset();
             fn(click, w, a);
         });
@@ -415,6 +425,66 @@ void Div::paint(Bounds bounds, Window& window, App& app)
             }
         });
     }
+}
+
+void Div::paint(Bounds bounds, Window& window, App& app)
+{
+    Interactivity& x = interactivity_or_empty();
+    // Paint-only refinements for the conditions that hold this frame.
+    Style const* style = &m_style;
+    Style refined;
+    bool hovered = m_hitbox && window.is_hovered(*m_hitbox);
+    bool pressed = m_id && window.pressed_element() == m_global_id;
+    std::optional<HitboxId> group_box = x.group_hover ? window.group_hitbox(x.group_hover->first) : std::nullopt;
+    bool group_hovered = group_box && window.is_hovered(*group_box);
+    bool focused = x.focus && x.focus_handle && window.is_focused(*x.focus_handle);
+    if ((x.hover && hovered) || (x.active && pressed && hovered) || group_hovered || focused) {
+        refined = m_style;
+        if (focused)
+            refined.refine(*x.focus);
+        if (group_hovered)
+            refined.refine(x.group_hover->second);
+        if (x.hover && hovered)
+            refined.refine(*x.hover);
+        if (x.active && pressed && hovered)
+            refined.refine(*x.active);
+        style = &refined;
+    }
+
+    bool faded = style->opacity < 1;
+    if (faded)
+        window.push_opacity(style->opacity);
+    paint_box_background(bounds, *style, window);
+
+    if (m_hitbox && style->cursor)
+        window.set_cursor_style(*style->cursor, *m_hitbox);
+    if (m_hitbox && x.control_area)
+        window.set_window_control_area(*x.control_area, *m_hitbox);
+    if (x.group && m_hitbox)
+        window.push_group(*x.group, *m_hitbox);
+
+    bool clip = m_style.overflow_x != Overflow::Visible || m_style.overflow_y != Overflow::Visible;
+    if (clip)
+        window.push_content_mask(clip_bounds(bounds));
+    bool text_style = m_pushed_text_style || (style->text.color != m_style.text.color);
+    if (text_style)
+        window.push_text_style(style->text);
+    // Registered before the children's: capture then runs outside in and
+    // bubble inside out.
+    register_mouse_listeners(bounds, window);
+    for (auto& c : m_children)
+        c.paint(window, app);
+    if (text_style)
+        window.pop_text_style();
+    if (clip)
+        window.pop_content_mask();
+    if (x.group && m_hitbox)
+        window.pop_group();
+
+    paint_box_border(bounds, *style, window);
+    if (faded)
+        window.pop_opacity();
+
 }
 
 }

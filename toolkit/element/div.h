@@ -7,6 +7,7 @@
 
 #include "toolkit/element/element.h"
 #include "toolkit/element/style.h"
+#include "toolkit/input/key_dispatch.h"
 #include "toolkit/window/hitbox.h"
 #include "toolkit/window/input_event.h"
 
@@ -23,6 +24,10 @@ namespace toolkit {
 struct ClickEvent {
     MouseDownEvent down;
     MouseUpEvent up;
+    /// True when Enter or Space on the focused box made the click.
+    bool keyboard = false;
+    /// The box's bounds (for menus opened from a keyboard click).
+    Bounds bounds;
 };
 
 /// Scroll offset of an overflow-scroll box; offsets are ≤ 0.
@@ -218,6 +223,23 @@ public:
     /// A left press and release over this box (needs an id).
     Div&& on_click(std::function<void(ClickEvent const&, Window&, App&)> fn) &&;
     Div&& on_hover(std::function<void(bool, Window&, App&)> fn) &&;
+    // Keyboard
+    /// Lets the box take focus through `handle` (by click, Tab or code).
+    Div&& track_focus(FocusHandle handle) && { ix().focus_handle = std::move(handle); return std::move(*this); }
+    /// Names a key context that bindings can be limited to while focus is inside.
+    Div&& key_context(std::string name) && { ix().key_context = std::move(name); return std::move(*this); }
+    Div&& on_key_down(std::function<void(KeyDownEvent const&, Window&, App&)> fn) &&;
+    Div&& capture_key_down(std::function<void(KeyDownEvent const&, Window&, App&)> fn) &&;
+    /// Handles actions of type A while focus is inside this box.
+    template<typename A>
+    Div&& on_action(std::function<void(A const&, Window&, App&)> fn) &&
+    {
+        ix().actions.emplace_back(std::type_index(typeid(A)), [fn = std::move(fn)](Action const& a, Window& w, App& app) {
+            fn(static_cast<A const&>(a), w, app);
+        });
+        return std::move(*this);
+    }
+
     /// Hides everything beneath this box from the mouse.
     Div&& occlude() && { m_hitbox_behavior = HitboxBehavior::BlockMouse; return std::move(*this); }
     Div&& block_mouse_except_scroll() && { m_hitbox_behavior = HitboxBehavior::BlockMouseExceptScroll; return std::move(*this); }
@@ -270,7 +292,14 @@ protected:
         std::function<void(bool, Window&, App&)> hover_listener;
         std::function<void(std::vector<Bounds> const&, Window&, App&)> children_prepainted;
         std::function<AnyElement(Window&, App&)> tooltip;
+        std::optional<FocusHandle> focus_handle;
+        std::optional<std::string> key_context;
+        std::vector<std::pair<DispatchPhase, std::function<void(KeyDownEvent const&, Window&, App&)>>> key_down;
+        std::vector<std::pair<std::type_index, ActionListener>> actions;
     };
+    bool needs_key_node() const;
+    void push_key_node(Bounds bounds, Window& window);
+    void register_mouse_listeners(Bounds bounds, Window& window);
     Interactivity& interactivity_or_empty();
     Interactivity& ix()
     {

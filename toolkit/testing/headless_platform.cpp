@@ -134,4 +134,16 @@ void TestWindow::advance_clock(Duration d)
     draw();
 }
 
+bool TestWindow::press(std::string_view keystroke, std::string key_char)
+{
+    draw();
+    auto k = Keystroke::parse(keystroke);
+    if (!k)
+        return false;
+    k->key_char = std::move(key_char);
+    bool handled = window().dispatch_key_down({ *k, false });
+    draw();
+    return handled;
+}
+
 }

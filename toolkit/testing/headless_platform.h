@@ -121,6 +121,8 @@ public:
     /// Click at the centre of the element with `id`; false if it is not drawn.
     bool click_element(ElementId const& id);
     void scroll(Point p, Point delta);
+    /// Presses the keystroke written as "ctrl-s" (and draws); true when handled.
+    bool press(std::string_view keystroke, std::string key_char = {});
     /// Advances the fake clock and runs what became due.
     void advance_clock(Duration d);
 

@@ -111,6 +111,7 @@ void Window::draw()
     m_deferred.clear();
     m_root_element = {};
     m_listeners.clear();
+    m_keys.begin_frame();
     m_arena.reset();
     FrameArena::Scope arena_scope(&m_arena);
 
@@ -446,6 +447,49 @@ void Window::dispatch_event(InputEvent const& event)
 }
 
 void Window::on_input(InputEvent const& event) { dispatch_event(event); }
+
+void Window::focus(FocusHandle const& handle)
+{
+    m_keys.focus(handle);
+    mark_dirty();
+}
+
+void Window::blur()
+{
+    m_keys.blur();
+    mark_dirty();
+}
+
+void Window::focus_next()
+{
+    m_keys.focus_next();
+    mark_dirty();
+}
+
+void Window::focus_previous()
+{
+    m_keys.focus_previous();
+    mark_dirty();
+}
+
+bool Window::dispatch_key_down(KeyDownEvent const& event)
+{
+    m_app.begin_update();
+    auto before = m_keys.focused();
+    bool handled = m_keys.dispatch_key_down(event, *this, m_app);
+    if (m_keys.focused() != before)
+        mark_dirty();
+    m_app.end_update();
+    return handled;
+}
+
+bool Window::dispatch_action(Action const& action)
+{
+    m_app.begin_update();
+    bool handled = m_keys.dispatch_action(action, *this, m_app);
+    m_app.end_update();
+    return handled;
+}
 
 void Window::on_resize(Size, float)
 {

@@ -13,6 +13,7 @@
 #include "toolkit/element/element.h"
 #include "toolkit/element/frame_arena.h"
 #include "toolkit/element/text_backend.h"
+#include "toolkit/input/key_dispatch.h"
 #include "toolkit/layout/flex_layout.h"
 #include "toolkit/scene/path_builder.h"
 #include "toolkit/scene/scene.h"
@@ -155,6 +156,20 @@ public:
     std::optional<GlobalElementId> pressed_element() const { return m_pressed_element; }
     void set_pressed_element(std::optional<GlobalElementId> id) { m_pressed_element = id; }
 
+    // Keyboard and focus ----------------------------------------------------
+
+    /// The keyboard dispatch tree of this frame and the focused handle.
+    KeyDispatch& keys() { return m_keys; }
+    void focus(FocusHandle const& handle);
+    void blur();
+    bool is_focused(FocusHandle const& handle) const { return m_keys.is_focused(handle); }
+    void focus_next();
+    void focus_previous();
+    /// Dispatches a key press along the focus path; true when handled.
+    bool dispatch_key_down(KeyDownEvent const& event);
+    /// Offers an action along the focus path, then to the app; true when handled.
+    bool dispatch_action(Action const& action);
+
     // Window controls and lifecycle -----------------------------------------
 
     PlatformWindow* platform_window() { return m_platform.get(); }
@@ -284,6 +299,7 @@ private:
     std::vector<ControlArea> m_control_areas;
     CursorStyle m_cursor = CursorStyle::Arrow;
     std::vector<Listener> m_listeners;
+    KeyDispatch m_keys;
     bool m_propagate = true;
     Point m_mouse_position { -1e6f, -1e6f };
     std::optional<GlobalElementId> m_pressed_element;
