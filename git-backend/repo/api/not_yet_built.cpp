@@ -57,15 +57,7 @@ Result<std::vector<std::pair<std::string, RefMetadata>>> BackendRepo::list_ref_m
 
 // --- Conflicts (reading) ---
 
-Result<std::optional<ConflictFileStages>> BackendRepo::conflict_file_stages(Path const&)
-{
-    return NOT_YET_BUILT("conflict_file_stages");
-}
 
-Result<std::optional<ConflictSession>> BackendRepo::conflict_session(Path const&)
-{
-    return NOT_YET_BUILT("conflict_session");
-}
 
 
 // --- Branches and checkout ---
@@ -200,20 +192,8 @@ Result<CommandOutput> BackendRepo::prune_local_tags_with_output()
 
 // --- Conflict resolution ---
 
-Result<CommandOutput> BackendRepo::checkout_conflict_side(Path const&, ConflictSide)
-{
-    return NOT_YET_BUILT("checkout_conflict_side");
-}
 
-Result<CommandOutput> BackendRepo::accept_conflict_deletion(Path const&)
-{
-    return NOT_YET_BUILT("accept_conflict_deletion");
-}
 
-Result<CommandOutput> BackendRepo::checkout_conflict_base(Path const&)
-{
-    return NOT_YET_BUILT("checkout_conflict_base");
-}
 
 Result<MergetoolResult> BackendRepo::launch_mergetool(Path const&)
 {
