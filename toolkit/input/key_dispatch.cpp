@@ -11,6 +11,13 @@ void KeyDispatch::begin_frame()
     m_nodes.clear();
     m_nodes.push_back({});
     m_stack.assign(1, 0);
+    m_input_handler.reset();
+}
+
+void KeyDispatch::handle_input(FocusHandle const& handle, std::shared_ptr<InputHandler> handler)
+{
+    if (is_focused(handle))
+        m_input_handler = std::move(handler);
 }
 
 void KeyDispatch::push_node(std::optional<std::string> context, std::optional<FocusHandle> focus)

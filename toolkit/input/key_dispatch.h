@@ -11,6 +11,7 @@
 
 #include "toolkit/input/action.h"
 #include "toolkit/input/focus.h"
+#include "toolkit/input/input_handler.h"
 #include "toolkit/input/keymap.h"
 #include "toolkit/input/keystroke.h"
 #include "toolkit/window/input_event.h"
@@ -95,6 +96,13 @@ public:
     bool dispatch_action(Action const& action, Window& window, App& app);
     void stop_propagation() { m_propagate = false; }
 
+    // Text input -------------------------------------------------------------
+
+    /// Registers the handler of the element `handle` belongs to (each frame);
+    /// it is kept only while that handle has focus.
+    void handle_input(FocusHandle const& handle, std::shared_ptr<InputHandler> handler);
+    InputHandler* input_handler() const { return m_input_handler.get(); }
+
 private:
     struct Node {
         std::optional<size_t> parent;
@@ -110,6 +118,7 @@ private:
     std::vector<size_t> m_stack;
     std::optional<FocusId> m_focused;
     bool m_propagate = true;
+    std::shared_ptr<InputHandler> m_input_handler;
 };
 
 }

@@ -19,6 +19,7 @@
 namespace toolkit {
 
 class Scene;
+struct KeyDownEvent;
 class AtlasRegistry;
 class App;
 
@@ -36,6 +37,11 @@ public:
     /// What the point does for the window manager (client-side decorations).
     virtual WindowControlArea hit_test_window_control(Point position) = 0;
     virtual void on_expose() = 0;
+    virtual void on_key_down(KeyDownEvent const&) { }
+    /// Text committed by the keyboard or an input method.
+    virtual void on_text_input(std::string const&) { }
+    /// An input method's composition and its caret, in UTF-16 units.
+    virtual void on_text_editing(std::string const&, size_t) { }
 };
 
 class PlatformWindow {
@@ -73,6 +79,8 @@ public:
     /// Draws the frame.
     virtual void present(Scene const& scene, AtlasRegistry const& atlases) = 0;
     virtual void request_close() = 0;
+    /// Where the input method's candidate window should go (window coordinates).
+    virtual void set_ime_cursor_area(Bounds) { }
 };
 
 /// Windows, the loop and desktop services.

@@ -180,6 +180,8 @@ void Window::draw()
 
     m_scene.finish();
     update_cursor();
+    if (auto area = ime_cursor_bounds())
+        m_platform->set_ime_cursor_area(*area);
     m_platform->present(m_scene, atlases());
 
     // Element state nobody asked for this frame is dropped.
@@ -481,6 +483,48 @@ bool Window::dispatch_key_down(KeyDownEvent const& event)
         mark_dirty();
     m_app.end_update();
     return handled;
+}
+
+void Window::dispatch_text_input(std::string const& text)
+{
+    auto* handler = m_keys.input_handler();
+    if (!handler || text.empty())
+        return;
+    m_app.begin_update();
+    handler->replace_text_in_range(std::nullopt, text, *this, m_app);
+    m_app.end_update();
+    mark_dirty();
+}
+
+void Window::dispatch_text_editing(std::string const& text, size_t caret_units)
+{
+    auto* handler = m_keys.input_handler();
+    if (!handler)
+        return;
+    m_app.begin_update();
+    if (text.empty()) {
+        // The composition was cancelled: its marked text goes.
+        if (handler->marked_text_range(*this, m_app))
+            handler->replace_text_in_range(std::nullopt, "", *this, m_app);
+        handler->unmark_text(*this, m_app);
+    } else {
+        handler->replace_and_mark_text_in_range(std::nullopt, text, Utf16Range { caret_units, caret_units }, *this, m_app);
+    }
+    m_app.end_update();
+    if (auto area = ime_cursor_bounds(); area && m_platform)
+        m_platform->set_ime_cursor_area(*area);
+    mark_dirty();
+}
+
+std::optional<Bounds> Window::ime_cursor_bounds()
+{
+    auto* handler = m_keys.input_handler();
+    if (!handler)
+        return std::nullopt;
+    auto selection = handler->selected_text_range(*this, m_app);
+    if (!selection)
+        return std::nullopt;
+    return handler->bounds_for_range(selection->range, *this, m_app);
 }
 
 bool Window::dispatch_action(Action const& action)

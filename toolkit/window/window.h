@@ -169,6 +169,14 @@ public:
     bool dispatch_key_down(KeyDownEvent const& event);
     /// Offers an action along the focus path, then to the app; true when handled.
     bool dispatch_action(Action const& action);
+    /// The focused element's text input handler, registered during paint.
+    void handle_input(FocusHandle const& handle, std::shared_ptr<InputHandler> handler) { m_keys.handle_input(handle, std::move(handler)); }
+    /// Commits text into the focused handler (replacing any composition).
+    void dispatch_text_input(std::string const& text);
+    /// Shows an input method's composition as marked text; empty ends it.
+    void dispatch_text_editing(std::string const& text, size_t caret_units);
+    /// Where the candidate window goes: the bounds of the selection.
+    std::optional<Bounds> ime_cursor_bounds();
 
     // Window controls and lifecycle -----------------------------------------
 
@@ -222,6 +230,9 @@ public:
     void on_close() override;
     WindowControlArea hit_test_window_control(Point position) override;
     void on_expose() override { mark_dirty(); }
+    void on_key_down(KeyDownEvent const& event) override { dispatch_key_down(event); }
+    void on_text_input(std::string const& text) override { dispatch_text_input(text); }
+    void on_text_editing(std::string const& text, size_t caret_units) override { dispatch_text_editing(text, caret_units); }
 
 private:
     struct StateKey {
