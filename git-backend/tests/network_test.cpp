@@ -134,3 +134,35 @@ TEST(Network, PruningDeletesOnlyMergedBranchesWhoseRemoteBranchIsGone)
     EXPECT_TRUE(mine.try_git({ "rev-parse", "--verify", "refs/heads/merged-kept" }).ok());
     EXPECT_TRUE(mine.try_git({ "rev-parse", "--verify", "refs/heads/unmerged-gone" }).ok());
 }
+
+TEST(Network, LeasedForcePushAndRemoteBranchListing)
+{
+    Remote remote;
+    auto mine = TestRepo::clone(remote.bare.path().string());
+    auto repo = open_repo(mine.path());
+    std::string expected = remote.bare.rev_parse("main");
+    mine.git({ "commit", "-q", "--amend", "-m", "rewritten" });
+    std::string local = mine.head();
+    auto branches = MUST(repo->list_remote_branches());
+    ASSERT_EQ(branches.size(), 1u);
+    EXPECT_EQ(branches[0].remote, "origin");
+    EXPECT_EQ(branches[0].name, "main");
+    EXPECT_EQ(branches[0].target, foundation::CommitId(expected));
+
+    foundation::ForcePushLease lease { "origin", "main", foundation::CommitId(expected), "other", foundation::CommitId(local) };
+    auto stale = repo->push_force_with_lease_with_output(lease);
+    ASSERT_FALSE(stale);
+    EXPECT_EQ(stale.error().display_text(), "stale force-push lease: expected branch other, but current branch is main");
+
+    lease.local_branch = "main";
+    auto pushed = repo->push_force_with_lease_with_output(lease);
+    ASSERT_TRUE(pushed) << pushed.error().display_text();
+    EXPECT_EQ(remote.bare.rev_parse("main"), local);
+
+    // The remote moved on meanwhile: the lease refuses to overwrite it.
+    mine.git({ "commit", "-q", "--amend", "-m", "again" });
+    lease.local_head = foundation::CommitId(mine.head());
+    auto refused = repo->push_force_with_lease_with_output(lease);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(remote.bare.rev_parse("main"), local);
+}

@@ -384,3 +384,85 @@ Result<CommandOutput> BackendRepo::rebuild_commit_graph_with_output()
 }
 
 }
+
+namespace git_backend::repo {
+
+Result<std::vector<RemoteBranch>> BackendRepo::list_remote_branches()
+{
+    return list_remote_branches_cancellable(CancellationToken());
+}
+
+Result<std::vector<RemoteBranch>> BackendRepo::list_remote_branches_cancellable(Token const& token)
+{
+    if (token.is_cancelled())
+        return std::unexpected(Error::cancelled());
+    RepoView view = TRY(m_shared.view());
+    git_reference_iterator* raw = nullptr;
+    if (git_reference_iterator_glob_new(&raw, view, "refs/remotes/*") != 0)
+        return std::unexpected(libgit::error("remote branches: "));
+    libgit::ReferenceIterator iterator(raw);
+    std::vector<RemoteBranch> branches;
+    git_reference* reference = nullptr;
+    int rc = 0;
+    while ((rc = git_reference_next(&reference, raw)) == 0) {
+        libgit::Reference owned(reference);
+        if (token.is_cancelled())
+            return std::unexpected(Error::cancelled());
+        std::string name = foundation::process::output_text::bytes_to_text_lossy(std::string_view(git_reference_name(reference)).substr(13));
+        name = std::string(foundation::text_utils::trim_ascii_whitespace(name));
+        size_t slash = name.find('/');
+        if (name.ends_with("/HEAD") || slash == std::string::npos || slash == 0 || slash + 1 == name.size())
+            continue;
+        git_oid target;
+        if (git_reference_type(reference) == GIT_REFERENCE_SYMBOLIC) {
+            git_object* peeled = nullptr;
+            if (git_reference_peel(&peeled, reference, GIT_OBJECT_ANY) != 0)
+                return std::unexpected(libgit::error("peel remote branch " + name + ": "));
+            target = *git_object_id(peeled);
+            git_object_free(peeled);
+        } else {
+            target = *git_reference_target(reference);
+        }
+        branches.push_back(RemoteBranch { name.substr(0, slash), name.substr(slash + 1), CommitId(libgit::oid_hex(target)) });
+    }
+    if (rc != GIT_ITEROVER)
+        return std::unexpected(libgit::error("reference iteration: "));
+    std::ranges::stable_sort(branches, [](RemoteBranch const& a, RemoteBranch const& b) {
+        return std::tie(a.remote, a.name) < std::tie(b.remote, b.name);
+    });
+    if (token.is_cancelled())
+        return std::unexpected(Error::cancelled());
+    return branches;
+}
+
+Result<CommandOutput> BackendRepo::push_force_with_lease_with_output(ForcePushLease const& lease)
+{
+    TRY(check_argument(lease.remote, "remote name"));
+    TRY(check_argument(lease.branch, "branch name"));
+    TRY(util::validate_hex_commit_id(lease.expected));
+    TRY(check_argument(lease.local_branch, "local branch name"));
+    TRY(util::validate_hex_commit_id(lease.local_head));
+    // Refuse when the branch or HEAD moved since the lease was taken.
+    std::string what = "force-push lease";
+    auto current = TRY(checked_out_branch());
+    if (!current)
+        return std::unexpected(Error::backend("stale " + what + ": expected branch " + lease.local_branch + ", but HEAD is detached"));
+    if (*current != lease.local_branch)
+        return std::unexpected(Error::backend("stale " + what + ": expected branch " + lease.local_branch + ", but current branch is " + *current));
+    auto head = TRY(commands::head_for_outcome(*this));
+    if (!head)
+        return std::unexpected(Error::backend("stale " + what + ": current HEAD does not point to a commit"));
+    if (*head != lease.local_head)
+        return std::unexpected(Error::backend("stale " + what + ": expected HEAD " + lease.local_head.to_string() + ", but current HEAD is " + head->to_string()));
+    std::string option = "--force-with-lease=refs/heads/" + lease.branch + ":" + lease.expected.to_string();
+    std::string refspec = lease.local_head.to_string() + ":refs/heads/" + lease.branch;
+    auto command = commands::git_cmd(*this);
+    command.arg("push");
+    command.arg(option);
+    command.arg("--");
+    command.arg(lease.remote);
+    command.arg(refspec);
+    return util::run_git_with_output(std::move(command), "git push " + option + " " + lease.remote + " " + refspec);
+}
+
+}

@@ -26,15 +26,7 @@ namespace git_backend::repo {
 
 
 
-Result<std::vector<RemoteBranch>> BackendRepo::list_remote_branches()
-{
-    return NOT_YET_BUILT("list_remote_branches");
-}
 
-Result<std::vector<RemoteBranch>> BackendRepo::list_remote_branches_cancellable(Token const&)
-{
-    return NOT_YET_BUILT("list_remote_branches_cancellable");
-}
 
 Result<std::vector<std::pair<std::string, RefMetadata>>> BackendRepo::list_ref_metadata()
 {
@@ -151,10 +143,6 @@ Result<CommandOutput> BackendRepo::push_after_commit_set_upstream_with_output(Sa
     return NOT_YET_BUILT("push_after_commit_set_upstream_with_output");
 }
 
-Result<CommandOutput> BackendRepo::push_force_with_lease_with_output(ForcePushLease const&)
-{
-    return NOT_YET_BUILT("push_force_with_lease_with_output");
-}
 
 
 
