@@ -1,8 +1,9 @@
 // The toolkit gallery: one window with nested flex layouts, borders, corner
 // radii, shadows, gradients, paths, an overlay and animations.
 //
-//   toolkit_gallery [--page text] [--quit-after-ms N]
+//   toolkit_gallery [--page text|input] [--quit-after-ms N]
 
+#include "input_gallery.h"
 #include "text_gallery.h"
 
 #include "toolkit/platform/sdl_platform.h"
@@ -221,11 +222,15 @@ int main(int argc, char** argv)
 {
     int quit_after_ms = 0;
     bool text_page = false;
+    bool input_page = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quit-after-ms") == 0 && i + 1 < argc)
             quit_after_ms = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc)
-            text_page = std::strcmp(argv[++i], "text") == 0;
+        else if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) {
+            ++i;
+            text_page = std::strcmp(argv[i], "text") == 0;
+            input_page = std::strcmp(argv[i], "input") == 0;
+        }
     }
 
     SdlPlatform platform;
@@ -242,7 +247,15 @@ int main(int argc, char** argv)
     options.title = "Toolkit gallery";
     options.placement = WindowPlacement::centered(text_page ? Size { 1240, 760 } : Size { 1180, 720 });
     std::optional<WindowId> window;
-    if (text_page) {
+    if (input_page) {
+        auto handle = app.open_window<gallery::InputPage>(options, [](Window&, App& a) {
+            return a.new_entity<gallery::InputPage>([](Context<gallery::InputPage>&) { return gallery::InputPage {}; });
+        });
+        if (handle)
+            window = handle->id;
+        else
+            std::fprintf(stderr, "toolkit_gallery: %s (%s)\n", handle.error().message.c_str(), platform.error().c_str());
+    } else if (text_page) {
         gallery::install_text_page_assets(app);
         auto handle = app.open_window<gallery::TextPage>(options, [](Window&, App& a) {
             return a.new_entity<gallery::TextPage>([](Context<gallery::TextPage>&) { return gallery::TextPage {}; });

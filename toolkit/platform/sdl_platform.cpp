@@ -1,6 +1,8 @@
 #include "toolkit/platform/sdl_platform.h"
 
 #include "toolkit/app/app.h"
+#include "toolkit/input/input_handler.h"
+#include "toolkit/input/key_dispatch.h"
 #include "toolkit/render/gl_renderer.h"
 #include "toolkit/scene/scene.h"
 
@@ -19,6 +21,51 @@ Modifiers modifiers_now()
 {
     SDL_Keymod m = SDL_GetModState();
     return { (m & KMOD_CTRL) != 0, (m & KMOD_ALT) != 0, (m & KMOD_SHIFT) != 0, (m & KMOD_GUI) != 0, false };
+}
+
+// The name a keystroke uses for an SDL key; empty for modifier keys.
+std::string key_name(SDL_Keycode code)
+{
+    switch (code) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "enter";
+    case SDLK_ESCAPE: return "escape";
+    case SDLK_BACKSPACE: return "backspace";
+    case SDLK_TAB: return "tab";
+    case SDLK_SPACE: return "space";
+    case SDLK_DELETE: return "delete";
+    case SDLK_INSERT: return "insert";
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    case SDLK_HOME: return "home";
+    case SDLK_END: return "end";
+    case SDLK_PAGEUP: return "pageup";
+    case SDLK_PAGEDOWN: return "pagedown";
+    case SDLK_MENU: return "menu";
+    default: break;
+    }
+    if (code >= SDLK_F1 && code <= SDLK_F12)
+        return "f" + std::to_string(code - SDLK_F1 + 1);
+    if (code >= SDLK_F13 && code <= SDLK_F24)
+        return "f" + std::to_string(code - SDLK_F13 + 13);
+    if (code > 32 && code < 127)
+        return std::string(1, char(code >= 'A' && code <= 'Z' ? code + 32 : code));
+    return {};
+}
+
+// SDL counts the composition caret in characters; input handlers in UTF-16 units.
+size_t utf16_caret(char const* text, int characters)
+{
+    std::string_view s(text);
+    size_t byte = 0;
+    for (int i = 0; i < characters && byte < s.size(); ++i) {
+        ++byte;
+        while (byte < s.size() && (static_cast<unsigned char>(s[byte]) & 0xc0) == 0x80)
+            ++byte;
+    }
+    return utf16_length(s.substr(0, byte));
 }
 
 std::optional<MouseButton> button_from_sdl(uint8_t b)
@@ -179,6 +226,11 @@ public:
         SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_platform.gl_context()));
         m_platform.renderer()->draw(scene, atlases, content_size(), scale_factor(), clear_color);
         SDL_GL_SwapWindow(m_window);
+    }
+    void set_ime_cursor_area(Bounds area) override
+    {
+        SDL_Rect rect { int(area.origin.x), int(area.origin.y), std::max(1, int(area.size.width)), std::max(1, int(area.size.height)) };
+        SDL_SetTextInputRect(&rect);
     }
     void request_close() override
     {
@@ -354,6 +406,21 @@ void SdlPlatform::run(App& app)
                     w->callbacks().on_input(ScrollWheelEvent { { float(mx), float(my) },
                         { e.wheel.preciseX * line, e.wheel.preciseY * line }, false, modifiers_now() });
                 }
+                break;
+            case SDL_KEYDOWN:
+                if ((w = window_for(e.key.windowID))) {
+                    std::string key = key_name(e.key.keysym.sym);
+                    if (!key.empty())
+                        w->callbacks().on_key_down(KeyDownEvent { Keystroke { modifiers_now(), std::move(key), {} }, e.key.repeat != 0 });
+                }
+                break;
+            case SDL_TEXTINPUT:
+                if ((w = window_for(e.text.windowID)))
+                    w->callbacks().on_text_input(e.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                if ((w = window_for(e.edit.windowID)))
+                    w->callbacks().on_text_editing(e.edit.text, utf16_caret(e.edit.text, e.edit.start));
                 break;
             case SDL_WINDOWEVENT:
                 if (!(w = window_for(e.window.windowID)))

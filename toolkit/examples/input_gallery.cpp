@@ -1,0 +1,86 @@
+#include "input_gallery.h"
+
+#include <string>
+
+namespace toolkit::gallery {
+
+namespace {
+
+Rgba const ink = Rgba::rgb(0x1f2933);
+Rgba const blue = Rgba::rgb(0x3b82f6);
+Rgba const slate = Rgba::rgb(0x94a3b8);
+
+Div button(char const* id, char const* label, FocusHandle const& handle)
+{
+    return div().id(id).track_focus(handle).px(px(12)).h(px(32)).flex_row().items_center().rounded(px(6))
+        .bg(Rgba::white()).border(1).border_color(slate).cursor_pointer()
+        .focus([](StyleRefinement s) { return std::move(s).with_border_color(blue).bg(Rgba::rgb(0xe0e7ff)); })
+        .child(text(label));
+}
+
+}
+
+AnyElement InputPage::render(Window& window, Context<InputPage>&)
+{
+    auto buf = buffer;
+    bool focused = window.is_focused(field);
+    float advance = 9.6f;
+    auto field_box = div().id("field").track_focus(field).w(px(420)).h(px(36)).px(px(10)).flex_row().items_center()
+                         .rounded(px(6)).bg(Rgba::white()).border(focused ? 2 : 1).border_color(focused ? blue : slate)
+                         .cursor(CursorStyle::IBeam).font_family("Lilex")
+                         .on_key_down([buf](KeyDownEvent const& e, Window& w, App&) {
+                             if (e.keystroke.key == "backspace" && !buf->marked()) {
+                                 buf->backspace();
+                                 w.keys().stop_propagation();
+                                 w.mark_dirty();
+                             }
+                         })
+                         .child(canvas([buf, advance, focused, field = field](Bounds b, Window& w, App&) {
+                             buf->set_layout(b, advance);
+                             w.handle_input(field, buf);
+                             w.record_text(b, buf->text(), ink);
+                             if (auto marked = buf->marked()) {
+                                 float x = b.origin.x + float(marked->start) * advance;
+                                 w.paint_underline({ x, b.bottom() - 2 }, float(marked->end - marked->start) * advance, TextUnderlineStyle { 1.5f, blue, false }, blue);
+                             }
+                             if (focused) {
+                                 Quad caret;
+                                 caret.bounds = { { b.origin.x + float(buf->selection().range.end) * advance, b.origin.y + 3 }, { 2, b.size.height - 6 } };
+                                 caret.background = Background::solid(blue);
+                                 w.paint_quad(caret);
+                             }
+                         }).flex_1().h(px(22)))
+                         .child(div().absolute().left(px(10)).top(px(7)).child(text(buf->text().empty() && !focused ? std::string("Type here") : buf->text())));
+
+    auto list = uniform_list("rows", 1'000'000, [this](ItemRange range, Window&, App&) {
+        std::vector<AnyElement> rows;
+        for (size_t i = range.start; i < range.end; ++i) {
+            bool sel = i == selected;
+            rows.push_back(into_any(div().id(ElementId("row", uint64_t(i))).h(px(24)).px(px(10)).flex_row().items_center().gap(px(8))
+                                        .bg(sel ? Rgba::rgb(0xdbeafe) : i % 2 ? Rgba::white() : Rgba::rgb(0xf4f6f8))
+                                        .hover([](StyleRefinement s) { return std::move(s).bg(Rgba::rgb(0xe0e7ff)); })
+                                        .child(div().size(px(8)).rounded_full().bg(blue))
+                                        .child(text("Row " + std::to_string(i + 1) + " of 1,000,000"))));
+        }
+        return rows;
+    }).track_scroll(scroll).flex_1();
+
+    return into_any(div().id("input-page").size_full().flex_col().gap(px(14)).p(px(20)).bg(Rgba::rgb(0xeef1f5)).text_color(ink)
+                        .child(text("Text field (keyboard and input methods; Tab moves focus, Enter presses buttons)"))
+                        .child(std::move(field_box))
+                        .child(div().flex_row().gap(px(10))
+                                   .child(button("jump", "Jump to row 500,000", jump_button).on_click([this](ClickEvent const&, Window& w, App&) {
+                                       selected = 499'999;
+                                       scroll.scroll_to_item(selected, ScrollStrategy::Center);
+                                       w.mark_dirty();
+                                   }))
+                                   .child(button("top", "Back to the top", top_button).on_click([this](ClickEvent const&, Window& w, App&) {
+                                       selected = 0;
+                                       scroll.scroll_to_item(0, ScrollStrategy::Top);
+                                       w.mark_dirty();
+                                   })))
+                        .child(div().id("list-box").flex_1().flex_col().rounded(px(8)).overflow_hidden().border(1).border_color(slate)
+                                   .child(std::move(list))));
+}
+
+}
