@@ -63,6 +63,29 @@ Result<std::optional<foundation::CommitId>> head_for_outcome(BackendRepo const& 
     return std::optional<foundation::CommitId>(foundation::CommitId(libgit::oid_hex(*head)));
 }
 
+Result<void> for_each_reference(git_repository* repo, char const* glob, std::string_view what, foundation::CancellationToken const& token,
+    std::function<Result<void>(git_reference*)> const& visit)
+{
+    // The iterator reads packed-refs afresh when the file changed, so no refresh is needed here.
+    git_reference_iterator* raw = nullptr;
+    if (git_reference_iterator_glob_new(&raw, repo, glob) != 0)
+        return std::unexpected(libgit::error(std::string(what) + ": "));
+    libgit::ReferenceIterator iterator(raw);
+    git_reference* reference = nullptr;
+    int rc = 0;
+    while ((rc = git_reference_next(&reference, raw)) == 0) {
+        libgit::Reference owned(reference);
+        if (token.is_cancelled())
+            return std::unexpected(Error::cancelled());
+        TRY(visit(reference));
+    }
+    if (rc != GIT_ITEROVER)
+        return std::unexpected(libgit::error("reference iteration: "));
+    if (token.is_cancelled())
+        return std::unexpected(Error::cancelled());
+    return {};
+}
+
 bool same_id(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())

@@ -7,9 +7,12 @@
 #include "foundation/domain/commit_id.h"
 #include "foundation/error/error.h"
 #include "foundation/process/process_command.h"
+#include "foundation/services/cancellation.h"
 #include "foundation/services/command.h"
+#include "git-backend/repo/libgit.h"
 #include "git-backend/util/run.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +40,10 @@ foundation::CommandOutput blank_output(std::string_view label);
 foundation::Result<foundation::CommandOutput> run(ProcessCommand command, std::string_view label, bool capture);
 /// HEAD's commit read through a fresh handle, so commits git just made are seen; nothing when unborn.
 foundation::Result<std::optional<foundation::CommitId>> head_for_outcome(BackendRepo const& repo);
+
+/// Calls `visit` for each reference matching the glob; stops at the first error, or with `Cancelled` once the token is set.
+foundation::Result<void> for_each_reference(git_repository* repo, char const* glob, std::string_view what,
+    foundation::CancellationToken const& token, std::function<foundation::Result<void>(git_reference*)> const& visit);
 
 /// Whether two commit ids name the same commit (same length, letters in any case).
 bool same_id(std::string_view a, std::string_view b);

@@ -397,22 +397,13 @@ Result<std::vector<RemoteBranch>> BackendRepo::list_remote_branches_cancellable(
     if (token.is_cancelled())
         return std::unexpected(Error::cancelled());
     RepoView view = TRY(m_shared.view());
-    git_reference_iterator* raw = nullptr;
-    if (git_reference_iterator_glob_new(&raw, view, "refs/remotes/*") != 0)
-        return std::unexpected(libgit::error("remote branches: "));
-    libgit::ReferenceIterator iterator(raw);
     std::vector<RemoteBranch> branches;
-    git_reference* reference = nullptr;
-    int rc = 0;
-    while ((rc = git_reference_next(&reference, raw)) == 0) {
-        libgit::Reference owned(reference);
-        if (token.is_cancelled())
-            return std::unexpected(Error::cancelled());
+    TRY(commands::for_each_reference(view, "refs/remotes/*", "remote branches", token, [&](git_reference* reference) -> Result<void> {
         std::string name = foundation::process::output_text::bytes_to_text_lossy(std::string_view(git_reference_name(reference)).substr(13));
         name = std::string(foundation::text_utils::trim_ascii_whitespace(name));
         size_t slash = name.find('/');
         if (name.ends_with("/HEAD") || slash == std::string::npos || slash == 0 || slash + 1 == name.size())
-            continue;
+            return {};
         git_oid target;
         if (git_reference_type(reference) == GIT_REFERENCE_SYMBOLIC) {
             git_object* peeled = nullptr;
@@ -424,9 +415,8 @@ Result<std::vector<RemoteBranch>> BackendRepo::list_remote_branches_cancellable(
             target = *git_reference_target(reference);
         }
         branches.push_back(RemoteBranch { name.substr(0, slash), name.substr(slash + 1), CommitId(libgit::oid_hex(target)) });
-    }
-    if (rc != GIT_ITEROVER)
-        return std::unexpected(libgit::error("reference iteration: "));
+        return {};
+    }));
     std::ranges::stable_sort(branches, [](RemoteBranch const& a, RemoteBranch const& b) {
         return std::tie(a.remote, a.name) < std::tie(b.remote, b.name);
     });

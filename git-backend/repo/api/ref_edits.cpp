@@ -108,18 +108,8 @@ Result<std::vector<Tag>> BackendRepo::list_tags_cancellable(Token const& token)
     if (token.is_cancelled())
         return std::unexpected(Error::cancelled());
     RepoView view = TRY(m_shared.view());
-    // The iterator reads packed-refs afresh when the file changed, so no refresh is needed here.
-    git_reference_iterator* raw = nullptr;
-    if (git_reference_iterator_glob_new(&raw, view, "refs/tags/*") != 0)
-        return std::unexpected(libgit::error("tags: "));
-    libgit::ReferenceIterator iterator(raw);
     std::vector<Tag> tags;
-    git_reference* reference = nullptr;
-    int rc = 0;
-    while ((rc = git_reference_next(&reference, raw)) == 0) {
-        libgit::Reference owned(reference);
-        if (token.is_cancelled())
-            return std::unexpected(Error::cancelled());
+    TRY(commands::for_each_reference(view, "refs/tags/*", "tags", token, [&](git_reference* reference) -> Result<void> {
         git_object* peeled = nullptr;
         if (git_reference_peel(&peeled, reference, GIT_OBJECT_ANY) != 0)
             return std::unexpected(libgit::error("peel tag: "));
@@ -127,11 +117,8 @@ Result<std::vector<Tag>> BackendRepo::list_tags_cancellable(Token const& token)
         char const* shorthand = git_reference_shorthand(reference);
         tags.push_back(Tag { foundation::process::output_text::bytes_to_text_lossy(shorthand ? shorthand : git_reference_name(reference)),
             CommitId(libgit::oid_hex(*git_object_id(peeled))) });
-    }
-    if (rc != GIT_ITEROVER)
-        return std::unexpected(libgit::error("reference iteration: "));
-    if (token.is_cancelled())
-        return std::unexpected(Error::cancelled());
+        return {};
+    }));
     std::ranges::sort(tags, [](Tag const& a, Tag const& b) { return a.name < b.name; });
     return tags;
 }
