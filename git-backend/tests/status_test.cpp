@@ -3,11 +3,14 @@
 #include "git-backend/repo/status/gitlinks.h"
 #include "git-backend/repo/status/lanes.h"
 #include "git-backend/repo/status/pipeline.h"
+#include "git-backend/repo/status/worktree.h"
 #include "git-backend/tests/repo_fixture.h"
 
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace git_backend;
 using namespace git_backend::repo::status;
@@ -90,6 +93,56 @@ Lanes git_status_lanes(TestRepo& repo)
     lanes::sort_and_dedup(lanes.staged);
     lanes::sort_and_dedup(lanes.unstaged);
     return lanes;
+}
+
+// Sets a file's modification time to whole second `seconds` plus `nanoseconds`.
+void set_mtime(std::filesystem::path const& path, time_t seconds, long nanoseconds)
+{
+    timespec times[2] = { { seconds, nanoseconds }, { seconds, nanoseconds } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// The modification time the index records for a path, as git prints it ("sec:nsec").
+std::string index_mtime(TestRepo& repo, std::string const& path)
+{
+    std::string debug = repo.git({ "ls-files", "--debug", "--", path });
+    size_t at = debug.find("mtime: ");
+    if (at == std::string::npos)
+        return {};
+    size_t end = debug.find('\n', at);
+    return debug.substr(at + 7, end - at - 7);
+}
+
+// A file rewritten with its old content within the second git recorded: the
+// index holds the same whole second but other nanoseconds, so libgit2 hashes
+// it until the index is refreshed. `b.txt` really changes, with the same size.
+struct RacyRepo {
+    TestRepo repo = TestRepo::init();
+    time_t second = ::time(nullptr) - 100;
+
+    RacyRepo()
+    {
+        repo.commit_file("a.txt", "one\n", "first");
+        repo.commit_file("b.txt", "two\n", "second");
+        set_mtime(repo / "a.txt", second, 100'000'000);
+        set_mtime(repo / "b.txt", second, 100'000'000);
+        repo.git({ "update-index", "--refresh" });
+        repo.write("a.txt", "one\n");
+        repo.write("b.txt", "TWO\n");
+        set_mtime(repo / "a.txt", second, 700'000'000);
+        set_mtime(repo / "b.txt", second, 700'000'000);
+    }
+    std::string recorded() { return fmt::format("{}:100000000", second); }
+    std::string touched() { return fmt::format("{}:700000000", second); }
+};
+
+size_t hashed_by_status(Fixture& fixture)
+{
+    auto view = MUST(fixture.shared->view());
+    Lane lane;
+    size_t hashed = 0;
+    MUST(worktree::collect(view, lane, false, &hashed));
+    return hashed;
 }
 
 Lane without_conflict_details(Lane lane)
@@ -334,4 +387,46 @@ TEST(FileStamps, IndexStampSeesRewritesAndMissingFiles)
     auto before = index_stamp(dir / "index");
     ASSERT_TRUE(before.trailer);
     EXPECT_NE(repo::stamp::RepoFileStamp::make_uncacheable(), repo::stamp::RepoFileStamp::make_uncacheable());
+}
+
+TEST(StatusPipeline, RacilyCleanFileIsRefreshedInTheIndex)
+{
+    RacyRepo racy;
+    ASSERT_EQ(index_mtime(racy.repo, "a.txt"), racy.recorded());
+    Fixture fixture(racy.repo.path());
+    EXPECT_EQ(hashed_by_status(fixture), 2u);
+
+    Lanes lanes = fixture.status();
+    EXPECT_EQ(lane_text(lanes.unstaged), "Modified b.txt\n");
+    EXPECT_TRUE(lanes.staged.empty());
+
+    // The unchanged file now carries its new stat data; the changed one keeps the old.
+    EXPECT_EQ(index_mtime(racy.repo, "a.txt"), racy.touched());
+    EXPECT_EQ(index_mtime(racy.repo, "b.txt"), racy.recorded());
+    EXPECT_EQ(hashed_by_status(fixture), 1u);
+    EXPECT_EQ(lane_text(fixture.status().unstaged), "Modified b.txt\n");
+    EXPECT_FALSE(std::filesystem::exists(racy.repo / ".git/index.lock"));
+    // git reads the rewritten index and finds nothing staged. (Its own status
+    // would miss b.txt: it compares whole seconds and the size is the same.)
+    EXPECT_EQ(racy.repo.git({ "diff", "--cached", "--name-only" }), "");
+}
+
+TEST(StatusPipeline, RefreshLeavesALockedIndexAlone)
+{
+    RacyRepo racy;
+    std::filesystem::path lock = racy.repo / ".git/index.lock";
+    std::ofstream(lock) << "held by git";
+    Fixture fixture(racy.repo.path());
+
+    EXPECT_EQ(lane_text(fixture.status().unstaged), "Modified b.txt\n");
+    EXPECT_EQ(index_mtime(racy.repo, "a.txt"), racy.recorded());
+    std::ifstream in(lock);
+    std::string held;
+    std::getline(in, held);
+    EXPECT_EQ(held, "held by git");
+
+    // Once git lets go, the next status refreshes.
+    std::filesystem::remove(lock);
+    EXPECT_EQ(lane_text(fixture.status().unstaged), "Modified b.txt\n");
+    EXPECT_EQ(index_mtime(racy.repo, "a.txt"), racy.touched());
 }

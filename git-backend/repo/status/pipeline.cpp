@@ -2,9 +2,12 @@
 
 #include "git-backend/repo/head.h"
 #include "git-backend/repo/status/conflicts.h"
+#include "git-backend/repo/status/index_refresh.h"
 #include "git-backend/repo/status/lanes.h"
 #include "git-backend/repo/status/staged_lane.h"
 #include "git-backend/repo/status/worktree.h"
+
+#include <algorithm>
 
 namespace git_backend::repo::status {
 
@@ -22,6 +25,28 @@ foundation::Result<void> check(foundation::CancellationToken const& token)
     if (token.is_cancelled())
         return std::unexpected(foundation::Error::cancelled());
     return {};
+}
+
+// libgit2 compares sub-second file times, so a file rewritten with the same
+// content keeps being hashed by every status until the index holds its new
+// stat data; refresh the index then, as git does.
+void refresh_after_hashing(StatusCaches& caches, git_repository* repo, stamp::RepoFileStamp const& index_stamp, size_t hashed,
+    Lane const& unstaged)
+{
+    if (hashed == 0)
+        return;
+    size_t modified = static_cast<size_t>(
+        std::count_if(unstaged.begin(), unstaged.end(), [](Entry const& entry) { return entry.kind == Kind::Modified; }));
+    auto key = std::tuple { index_stamp, hashed, modified };
+    {
+        std::lock_guard lock(caches.refresh_mutex);
+        if (caches.fruitless_refresh == key)
+            return;
+    }
+    if (index_refresh::refresh(repo, index_path(repo)) != index_refresh::Outcome::NothingToUpdate)
+        return;
+    std::lock_guard lock(caches.refresh_mutex);
+    caches.fruitless_refresh = std::move(key);
 }
 
 }
@@ -100,8 +125,10 @@ foundation::Result<Lanes> status_cancellable_impl(StatusContext const& context, 
     }
 
     Lane unstaged;
-    bool saw_conflict = TRY(worktree::collect(view, unstaged, may_have));
+    size_t hashed = 0;
+    bool saw_conflict = TRY(worktree::collect(view, unstaged, may_have, &hashed));
     TRY(check(token));
+    refresh_after_hashing(context.caches, view, index_stamp, hashed, unstaged);
     return finish(context.workdir, view, may_have, saw_conflict, std::move(staged), std::move(unstaged));
 }
 
@@ -149,8 +176,10 @@ foundation::Result<Lane> worktree_status_cancellable_impl(StatusContext const& c
     stamp::RepoFileStamp index_stamp = stamp::index_stamp(index_path(view));
     bool may_have = gitlinks::may_have_gitlinks(context.caches.gitlinks, view, context.workdir, index_stamp);
     Lane unstaged;
-    bool saw_conflict = TRY(worktree::collect(view, unstaged, may_have));
+    size_t hashed = 0;
+    bool saw_conflict = TRY(worktree::collect(view, unstaged, may_have, &hashed));
     TRY(check(token));
+    refresh_after_hashing(context.caches, view, index_stamp, hashed, unstaged);
     Lanes lanes = TRY(finish(context.workdir, view, may_have, saw_conflict, Lane {}, std::move(unstaged)));
     return std::move(lanes.unstaged);
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <tuple>
 
 namespace git_backend::repo::status {
 
@@ -29,6 +30,10 @@ struct StatusCaches {
     gitlinks::Cache gitlinks;
     /// Counts staged-lane computations; read by tests of the cache.
     std::atomic<uint64_t> staged_computations { 0 };
+    /// The index stamp, hash count and modified count of the last index refresh
+    /// that found nothing to update: the same again means no retry.
+    std::mutex refresh_mutex;
+    std::optional<std::tuple<stamp::RepoFileStamp, size_t, size_t>> fruitless_refresh;
 };
 
 /// A copy of the cached staged lane for this HEAD and index stamp.

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include <git2/sys/diff.h>
+
 namespace git_backend::repo::status::worktree {
 
-foundation::Result<bool> collect(git_repository* repo, Lane& lane, bool may_have_gitlinks)
+foundation::Result<bool> collect(git_repository* repo, Lane& lane, bool may_have_gitlinks, size_t* hashed)
 {
     if (git_repository_is_bare(repo) || !git_repository_workdir(repo))
         return std::unexpected(foundation::Error::backend(std::string(libgit::prefix) + "status missing workdir"));
@@ -24,6 +26,10 @@ foundation::Result<bool> collect(git_repository* repo, Lane& lane, bool may_have
     if (git_status_list_new(&raw, repo, &options) != 0)
         return std::unexpected(libgit::error("status index/worktree: "));
     libgit::StatusList list(raw);
+    if (hashed) {
+        git_diff_perfdata perf = GIT_DIFF_PERFDATA_INIT;
+        *hashed = git_status_list_get_perfdata(&perf, list.get()) == 0 ? perf.oid_calculations : 0;
+    }
 
     std::vector<std::string> intent;
     if (auto index = read_index(repo))

@@ -1,0 +1,166 @@
+#include "git-backend/repo/status/index_refresh.h"
+
+#include "git-backend/repo/stamp.h"
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace git_backend::repo::status::index_refresh {
+
+namespace {
+
+constexpr uint32_t regular_mode = 0100644;
+constexpr uint32_t executable_mode = 0100755;
+
+bool read_file(std::filesystem::path const& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (!in.good() && !in.eof())
+        return false;
+    out = std::move(buffer).str();
+    return true;
+}
+
+bool write_file(std::filesystem::path const& path, std::string const& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+bool same_time(git_index_time const& stored, timespec const& now)
+{
+    return stored.seconds == static_cast<int32_t>(now.tv_sec) && stored.nanoseconds == static_cast<uint32_t>(now.tv_nsec);
+}
+
+// An entry written in the same second as the index (or later) cannot be
+// trusted from its stat data alone; a rewrite with a later index time settles it.
+bool racy(git_index_entry const& entry, timespec const& index_mtime)
+{
+    return entry.mtime.seconds > index_mtime.tv_sec
+        || (entry.mtime.seconds == index_mtime.tv_sec && entry.mtime.nanoseconds >= index_mtime.tv_nsec);
+}
+
+// Refreshes the entries of `index` in memory; true when any was brought up to date.
+bool refresh_entries(git_repository* repo, git_index* index, std::filesystem::path const& workdir, timespec const& index_mtime)
+{
+    time_t const now = std::time(nullptr);
+    bool changed = false;
+    size_t count = git_index_entrycount(index);
+    for (size_t i = 0; i < count; ++i) {
+        git_index_entry const* entry = git_index_get_byindex(index, i);
+        if (git_index_entry_stage(entry) != 0 || (entry->mode != regular_mode && entry->mode != executable_mode)
+            || (entry->flags_extended & (GIT_INDEX_ENTRY_INTENT_TO_ADD | GIT_INDEX_ENTRY_SKIP_WORKTREE)))
+            continue;
+        struct stat st {};
+        if (::lstat((workdir / entry->path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (static_cast<uint32_t>(st.st_size) != entry->file_size)
+            continue;
+        if (((st.st_mode & S_IXUSR) != 0) != (entry->mode == executable_mode))
+            continue;
+        bool stat_same = same_time(entry->mtime, st.st_mtim) && same_time(entry->ctime, st.st_ctim)
+            && entry->ino == static_cast<uint32_t>(st.st_ino) && entry->dev == static_cast<uint32_t>(st.st_dev);
+        if (stat_same && !racy(*entry, index_mtime))
+            continue;
+        // Modified within this second: a rewrite now would leave it racy again.
+        if (st.st_mtim.tv_sec >= now)
+            continue;
+        git_oid id;
+        if (git_repository_hashfile(&id, repo, entry->path, GIT_OBJECT_BLOB, nullptr) != 0)
+            continue;
+        if (!git_oid_equal(&id, &entry->id))
+            continue;
+        git_index_entry fresh = *entry;
+        fresh.ctime = { static_cast<int32_t>(st.st_ctim.tv_sec), static_cast<uint32_t>(st.st_ctim.tv_nsec) };
+        fresh.mtime = { static_cast<int32_t>(st.st_mtim.tv_sec), static_cast<uint32_t>(st.st_mtim.tv_nsec) };
+        fresh.dev = static_cast<uint32_t>(st.st_dev);
+        fresh.ino = static_cast<uint32_t>(st.st_ino);
+        fresh.uid = static_cast<uint32_t>(st.st_uid);
+        fresh.gid = static_cast<uint32_t>(st.st_gid);
+        if (git_index_add(index, &fresh) != 0)
+            return false;
+        changed = true;
+        // `git_index_add` may move entries; the count stays (same path, same stage).
+    }
+    return changed;
+}
+
+std::filesystem::path scratch_path(std::filesystem::path const& index_file)
+{
+    static std::atomic<uint64_t> serial { 0 };
+    return index_file.parent_path()
+        / ("quillmere-index-refresh-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)));
+}
+
+// Installs `scratch` as the index while holding git's lock, and only while the
+// index still is the one the scratch copy was made from.
+bool install(std::filesystem::path const& scratch, std::filesystem::path const& index_file, stamp::RepoFileStamp const& copied)
+{
+    std::filesystem::path lock = index_file;
+    lock += ".lock";
+    int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false; // someone else is writing the index: leave it to them
+    ::close(fd);
+    if (!(stamp::index_stamp(index_file) == copied) || ::rename(scratch.c_str(), lock.c_str()) != 0) {
+        ::unlink(lock.c_str());
+        return false;
+    }
+    if (::rename(lock.c_str(), index_file.c_str()) != 0) {
+        ::unlink(lock.c_str());
+        return false;
+    }
+    return true;
+}
+
+}
+
+Outcome refresh(git_repository* repo, std::filesystem::path const& index_file)
+{
+    char const* workdir = git_repository_workdir(repo);
+    if (!workdir)
+        return Outcome::Skipped;
+    stamp::RepoFileStamp before = stamp::index_stamp(index_file);
+    if (!before.exists || before.uncacheable)
+        return Outcome::Skipped;
+    struct stat index_stat {};
+    std::string bytes;
+    if (::stat(index_file.c_str(), &index_stat) != 0 || !read_file(index_file, bytes))
+        return Outcome::Skipped;
+    // The copy must be of the index the stamp describes.
+    if (!(stamp::index_stamp(index_file) == before) || bytes.size() != before.len)
+        return Outcome::Skipped;
+
+    std::filesystem::path scratch = scratch_path(index_file);
+    std::filesystem::path scratch_lock = scratch;
+    scratch_lock += ".lock";
+    Outcome outcome = Outcome::Skipped;
+    if (write_file(scratch, bytes)) {
+        git_index* raw = nullptr;
+        if (git_index_open(&raw, scratch.c_str()) == 0) {
+            libgit::Index index(raw);
+            if (!refresh_entries(repo, index.get(), workdir, index_stat.st_mtim))
+                outcome = Outcome::NothingToUpdate;
+            else if (git_index_write(index.get()) == 0 && install(scratch, index_file, before))
+                outcome = Outcome::Written;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove(scratch, ignored);
+    std::filesystem::remove(scratch_lock, ignored);
+    return outcome;
+}
+
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// Brings the index's stat data up to date for tracked files whose content is
+// unchanged, so later statuses stop re-hashing them (git refreshes the same way).
+
+#include "git-backend/repo/libgit.h"
+
+#include <filesystem>
+
+namespace git_backend::repo::status::index_refresh {
+
+enum class Outcome {
+    Written,
+    NothingToUpdate,
+    Skipped, // the index was locked, changed meanwhile, or could not be read or written
+};
+
+/// Rewrites the index with fresh stat data of tracked files whose content is unchanged.
+///
+/// Works on a private copy and installs it under `index.lock` only while the
+/// index still is the one copied; a held lock or any failure skips the refresh.
+Outcome refresh(git_repository* repo, std::filesystem::path const& index_file);
+
+}
