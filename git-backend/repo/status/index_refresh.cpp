@@ -66,13 +66,16 @@ bool refresh_entries(git_repository* repo, git_index* index, std::filesystem::pa
         struct stat st {};
         if (::lstat((workdir / entry->path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (static_cast<uint32_t>(st.st_size) != entry->file_size)
+        // git records size 0 for entries it could not trust when it wrote the index.
+        uint32_t const size = static_cast<uint32_t>(st.st_size);
+        bool const smudged = entry->file_size == 0 && size != 0;
+        if (size != entry->file_size && !smudged)
             continue;
         if (((st.st_mode & S_IXUSR) != 0) != (entry->mode == executable_mode))
             continue;
         bool stat_same = same_time(entry->mtime, st.st_mtim) && same_time(entry->ctime, st.st_ctim)
             && entry->ino == static_cast<uint32_t>(st.st_ino) && entry->dev == static_cast<uint32_t>(st.st_dev);
-        if (stat_same && !racy(*entry, index_mtime))
+        if (stat_same && !smudged && !racy(*entry, index_mtime))
             continue;
         // Modified within this second: a rewrite now would leave it racy again.
         if (st.st_mtim.tv_sec >= now)
@@ -89,10 +92,10 @@ bool refresh_entries(git_repository* repo, git_index* index, std::filesystem::pa
         fresh.ino = static_cast<uint32_t>(st.st_ino);
         fresh.uid = static_cast<uint32_t>(st.st_uid);
         fresh.gid = static_cast<uint32_t>(st.st_gid);
-        if (git_index_add(index, &fresh) != 0)
-            return false;
-        changed = true;
-        // `git_index_add` may move entries; the count stays (same path, same stage).
+        fresh.file_size = size;
+        // Replacing an entry of the same path and stage keeps the entries' order.
+        if (git_index_add(index, &fresh) == 0)
+            changed = true;
     }
     return changed;
 }
