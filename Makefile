@@ -23,10 +23,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The suites under ThreadSanitizer, in their own build folder.
+# The suites labelled tsan under ThreadSanitizer, in their own build folder.
+# Only their executables are built, which keeps the run short enough for CI.
+TSAN_TARGETS ?= state_tests
+
 tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_TSAN=ON -DQUILLMERE_BENCH=OFF
-	cmake --build build-tsan -j $(JOBS)
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	ctest --test-dir build-tsan --output-on-failure --timeout 600 -j $(JOBS) -L tsan
 
 clean:
