@@ -166,3 +166,29 @@ TEST(Network, LeasedForcePushAndRemoteBranchListing)
     ASSERT_FALSE(refused);
     EXPECT_EQ(remote.bare.rev_parse("main"), local);
 }
+
+TEST(Network, PushAfterCommitPushesExactlyTheDecidedCommit)
+{
+    Remote remote;
+    auto mine = TestRepo::clone(remote.bare.path().string());
+    auto repo = open_repo(mine.path());
+    std::string committed = mine.commit_file("c.txt", "c\n", "committed");
+    foundation::SafePushAfterCommitTarget target { "origin", "main", "main", foundation::CommitId(committed) };
+
+    mine.commit_file("d.txt", "d\n", "later");
+    auto stale = repo->push_after_commit_with_output(target);
+    ASSERT_FALSE(stale);
+    EXPECT_EQ(stale.error().display_text(), "stale push-after-commit target: expected HEAD " + committed + ", but current HEAD is " + mine.head());
+    EXPECT_NE(remote.bare.rev_parse("main"), committed);
+
+    mine.git({ "reset", "-q", "--hard", committed });
+    auto pushed = repo->push_after_commit_with_output(target);
+    ASSERT_TRUE(pushed) << pushed.error().display_text();
+    EXPECT_EQ(pushed->command, "git push origin " + committed + ":refs/heads/main");
+    EXPECT_EQ(remote.bare.rev_parse("main"), committed);
+
+    mine.git({ "checkout", "-q", "-b", "fresh" });
+    auto upstream = repo->push_after_commit_set_upstream_with_output({ "origin", "fresh", "fresh", foundation::CommitId(committed) });
+    ASSERT_TRUE(upstream) << upstream.error().display_text();
+    EXPECT_EQ(line(mine.git({ "rev-parse", "--abbrev-ref", "fresh@{upstream}" })), "origin/fresh");
+}

@@ -124,6 +124,42 @@ Result<std::string> capture_text(BackendRepo& repo, std::initializer_list<std::s
     return bytes_to_text_preserving_utf8(bytes);
 }
 
+// Refuses to act when the checked-out branch or HEAD moved since the caller decided.
+Result<void> require_still_at(BackendRepo& repo, std::string const& what, std::string const& local_branch, CommitId const& expected_head)
+{
+    auto current = TRY(repo.checked_out_branch());
+    if (!current)
+        return std::unexpected(Error::backend("stale " + what + ": expected branch " + local_branch + ", but HEAD is detached"));
+    if (*current != local_branch)
+        return std::unexpected(Error::backend("stale " + what + ": expected branch " + local_branch + ", but current branch is " + *current));
+    auto head = TRY(commands::head_for_outcome(repo));
+    if (!head)
+        return std::unexpected(Error::backend("stale " + what + ": current HEAD does not point to a commit"));
+    if (*head != expected_head)
+        return std::unexpected(Error::backend("stale " + what + ": expected HEAD " + expected_head.to_string() + ", but current HEAD is " + head->to_string()));
+    return {};
+}
+
+Result<CommandOutput> push_after_commit(BackendRepo& repo, SafePushAfterCommitTarget const& target, bool set_upstream)
+{
+    TRY(check_argument(target.remote, "remote name"));
+    TRY(check_argument(target.branch, "branch name"));
+    TRY(check_argument(target.local_branch, "local branch name"));
+    TRY(util::validate_hex_commit_id(target.local_head));
+    TRY(require_still_at(repo, "push-after-commit target", target.local_branch, target.local_head));
+    // Without an upstream to set, exactly the decided commit is pushed.
+    std::string source = set_upstream ? "refs/heads/" + target.local_branch : target.local_head.to_string();
+    std::string refspec = source + ":refs/heads/" + target.branch;
+    auto command = commands::git_cmd(repo);
+    command.arg("push");
+    if (set_upstream)
+        command.arg("--set-upstream");
+    command.arg("--");
+    command.arg(target.remote);
+    command.arg(refspec);
+    return util::run_git_with_output(std::move(command), std::string("git push ") + (set_upstream ? "--set-upstream " : "") + target.remote + " " + refspec);
+}
+
 std::set<std::string> line_set(std::string_view text)
 {
     std::set<std::string> lines;
@@ -432,18 +468,7 @@ Result<CommandOutput> BackendRepo::push_force_with_lease_with_output(ForcePushLe
     TRY(util::validate_hex_commit_id(lease.expected));
     TRY(check_argument(lease.local_branch, "local branch name"));
     TRY(util::validate_hex_commit_id(lease.local_head));
-    // Refuse when the branch or HEAD moved since the lease was taken.
-    std::string what = "force-push lease";
-    auto current = TRY(checked_out_branch());
-    if (!current)
-        return std::unexpected(Error::backend("stale " + what + ": expected branch " + lease.local_branch + ", but HEAD is detached"));
-    if (*current != lease.local_branch)
-        return std::unexpected(Error::backend("stale " + what + ": expected branch " + lease.local_branch + ", but current branch is " + *current));
-    auto head = TRY(commands::head_for_outcome(*this));
-    if (!head)
-        return std::unexpected(Error::backend("stale " + what + ": current HEAD does not point to a commit"));
-    if (*head != lease.local_head)
-        return std::unexpected(Error::backend("stale " + what + ": expected HEAD " + lease.local_head.to_string() + ", but current HEAD is " + head->to_string()));
+    TRY(require_still_at(*this, "force-push lease", lease.local_branch, lease.local_head));
     std::string option = "--force-with-lease=refs/heads/" + lease.branch + ":" + lease.expected.to_string();
     std::string refspec = lease.local_head.to_string() + ":refs/heads/" + lease.branch;
     auto command = commands::git_cmd(*this);
@@ -453,6 +478,20 @@ Result<CommandOutput> BackendRepo::push_force_with_lease_with_output(ForcePushLe
     command.arg(lease.remote);
     command.arg(refspec);
     return util::run_git_with_output(std::move(command), "git push " + option + " " + lease.remote + " " + refspec);
+}
+
+}
+
+namespace git_backend::repo {
+
+Result<CommandOutput> BackendRepo::push_after_commit_with_output(SafePushAfterCommitTarget const& target)
+{
+    return push_after_commit(*this, target, false);
+}
+
+Result<CommandOutput> BackendRepo::push_after_commit_set_upstream_with_output(SafePushAfterCommitTarget const& target)
+{
+    return push_after_commit(*this, target, true);
 }
 
 }

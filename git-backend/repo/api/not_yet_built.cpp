@@ -133,15 +133,7 @@ Result<SafePushAfterCommitDecision> BackendRepo::safe_push_after_commit(SafePush
     return NOT_YET_BUILT("safe_push_after_commit");
 }
 
-Result<CommandOutput> BackendRepo::push_after_commit_with_output(SafePushAfterCommitTarget const&)
-{
-    return NOT_YET_BUILT("push_after_commit_with_output");
-}
 
-Result<CommandOutput> BackendRepo::push_after_commit_set_upstream_with_output(SafePushAfterCommitTarget const&)
-{
-    return NOT_YET_BUILT("push_after_commit_set_upstream_with_output");
-}
 
 
 
