@@ -199,6 +199,8 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
         }
     }
 
+    prepaint_drag_image(window, app);
+
     if (x.children_prepainted) {
         std::vector<Bounds> child_bounds;
         child_bounds.reserve(m_children.size());
@@ -472,6 +474,7 @@ void Div::paint(Bounds bounds, Window& window, App& app)
     // Registered before the children's: capture then runs outside in and
     // bubble inside out.
     register_mouse_listeners(bounds, window);
+    register_drag_listeners(bounds, window);
     for (auto& c : m_children)
         c.paint(window, app);
     if (text_style)

@@ -7,6 +7,7 @@
 
 #include "toolkit/element/element.h"
 #include "toolkit/element/style.h"
+#include "toolkit/input/drag.h"
 #include "toolkit/input/key_dispatch.h"
 #include "toolkit/window/hitbox.h"
 #include "toolkit/window/input_event.h"
@@ -240,6 +241,38 @@ public:
         return std::move(*this);
     }
 
+    // Drag and drop
+    /// Pressing and moving the pointer from this box drags `payload` (needs an id).
+    template<typename T>
+    Div&& on_drag(T payload, std::function<AnyElement(T const&, Window&, App&)> image) &&
+    {
+        auto shared = std::make_shared<T const>(std::move(payload));
+        ix().drag_source = ActiveDrag { shared, std::type_index(typeid(T)), 0, [shared, image = std::move(image)](Window& w, App& a) {
+                                           return image(*shared, w, a);
+                                       } };
+        return std::move(*this);
+    }
+    /// Receives a dropped payload of type T released over this box.
+    template<typename T>
+    Div&& on_drop(std::function<void(T const&, Window&, App&)> fn) &&
+    {
+        ix().drops.emplace_back(std::type_index(typeid(T)), [fn = std::move(fn)](void const* p, Window& w, App& a) {
+            fn(*static_cast<T const*>(p), w, a);
+        });
+        return std::move(*this);
+    }
+    /// Refuses drops the predicate rejects (they fall through to boxes beneath).
+    Div&& can_drop(std::function<bool(ActiveDrag const&, Window&, App&)> fn) && { ix().can_drop = std::move(fn); return std::move(*this); }
+    /// Hears every pointer move of a drag of T, wherever the pointer is (capture phase).
+    template<typename T>
+    Div&& on_drag_move(std::function<void(DragMoveEvent<T> const&, Window&, App&)> fn) &&
+    {
+        ix().drag_moves.emplace_back(std::type_index(typeid(T)), [fn = std::move(fn)](Point p, Bounds b, void const* payload, Window& w, App& a) {
+            fn(DragMoveEvent<T> { p, b, *static_cast<T const*>(payload) }, w, a);
+        });
+        return std::move(*this);
+    }
+
     /// Hides everything beneath this box from the mouse.
     Div&& occlude() && { m_hitbox_behavior = HitboxBehavior::BlockMouse; return std::move(*this); }
     Div&& block_mouse_except_scroll() && { m_hitbox_behavior = HitboxBehavior::BlockMouseExceptScroll; return std::move(*this); }
@@ -296,7 +329,13 @@ protected:
         std::optional<std::string> key_context;
         std::vector<std::pair<DispatchPhase, std::function<void(KeyDownEvent const&, Window&, App&)>>> key_down;
         std::vector<std::pair<std::type_index, ActionListener>> actions;
+        std::optional<ActiveDrag> drag_source;
+        std::vector<std::pair<std::type_index, std::function<void(void const*, Window&, App&)>>> drops;
+        std::function<bool(ActiveDrag const&, Window&, App&)> can_drop;
+        std::vector<std::pair<std::type_index, std::function<void(Point, Bounds, void const*, Window&, App&)>>> drag_moves;
     };
+    void register_drag_listeners(Bounds bounds, Window& window);
+    void prepaint_drag_image(Window& window, App& app);
     bool needs_key_node() const;
     void push_key_node(Bounds bounds, Window& window);
     void register_mouse_listeners(Bounds bounds, Window& window);
