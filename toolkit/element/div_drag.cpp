@@ -49,8 +49,14 @@ void Div::register_drag_listeners(Bounds bounds, Window& window)
                 w.element_state<DragPress>(gid).at = e.position;
         });
         window.on_mouse_event<MouseMoveEvent>([gid, source = *x.drag_source](MouseMoveEvent const& e, DispatchPhase phase, Window& w, App& a) {
+            if (phase != DispatchPhase::Capture)
+                return;
+            // The drag image follows the pointer: each move redraws.
+            auto const& active = a.global<DragGlobals>().active;
+            if (active && active->source == gid)
+                w.mark_dirty();
             auto* press = w.find_element_state<DragPress>(gid);
-            if (phase != DispatchPhase::Capture || !press || !press->at || e.pressed_button != MouseButton::Left)
+            if (!press || !press->at || e.pressed_button != MouseButton::Left)
                 return;
             Point d { e.position.x - press->at->x, e.position.y - press->at->y };
             if (std::hypot(d.x, d.y) < drag_threshold || is_drag_active(a))

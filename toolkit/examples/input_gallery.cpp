@@ -18,6 +18,21 @@ Div button(char const* id, char const* label, FocusHandle const& handle)
         .child(text(label));
 }
 
+struct DraggedBranch {
+    std::string name;
+};
+
+Div branch_chip(std::string name)
+{
+    std::string id = "branch-" + name;
+    return div().id(ElementId(id)).px(px(10)).h(px(28)).flex_row().items_center().rounded(px(14)).bg(Rgba::rgb(0xdcfce7))
+        .border(1).border_color(Rgba::rgb(0x10b981)).cursor(CursorStyle::PointingHand).child(text(name))
+        .on_drag(DraggedBranch { name }, std::function<AnyElement(DraggedBranch const&, Window&, App&)>([](DraggedBranch const& b, Window&, App&) {
+            return into_any(div().px(px(10)).h(px(28)).flex_row().items_center().rounded(px(14)).bg(Rgba::hex(0x10b981cc))
+                                .text_color(Rgba::white()).child(text("Moving " + b.name)));
+        }));
+}
+
 }
 
 AnyElement InputPage::render(Window& window, Context<InputPage>&)
@@ -79,6 +94,26 @@ AnyElement InputPage::render(Window& window, Context<InputPage>&)
                                        scroll.scroll_to_item(0, ScrollStrategy::Top);
                                        w.mark_dirty();
                                    })))
+                        .child(div().flex_row().gap(px(10)).items_center()
+                                   .child(branch_chip("main"))
+                                   .child(branch_chip("feature/login"))
+                                   .child(branch_chip("fix/crash"))
+                                   .child(div().id("drop-zone").w(px(360)).h(px(40)).flex_row().items_center().px(px(12)).rounded(px(8))
+                                              .border(2).border_dashed().border_color(drag_over ? blue : slate)
+                                              .bg(drag_over ? Rgba::rgb(0xdbeafe) : Rgba::white())
+                                              .on_drag_move<DraggedBranch>([this](DragMoveEvent<DraggedBranch> const& e, Window& w, App&) {
+                                                  bool over = e.bounds.contains(e.position);
+                                                  if (over != drag_over) {
+                                                      drag_over = over;
+                                                      w.mark_dirty();
+                                                  }
+                                              })
+                                              .on_drop<DraggedBranch>([this](DraggedBranch const& b, Window& w, App&) {
+                                                  dropped = "Dropped " + b.name;
+                                                  drag_over = false;
+                                                  w.mark_dirty();
+                                              })
+                                              .child(text(dropped))))
                         .child(div().id("list-box").flex_1().flex_col().rounded(px(8)).overflow_hidden().border(1).border_color(slate)
                                    .child(std::move(list))));
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 // The gallery's input page: a text field fed by the keyboard and input
-// methods, buttons reached with Tab and pressed with Enter, and a list of a
-// million rows that scrolls with the wheel or jumps to a row.
+// methods, buttons reached with Tab and pressed with Enter, branches dragged
+// onto a drop zone, and a list of a million rows that scrolls with the wheel
+// or jumps to a row.
 
 #include "toolkit/toolkit.h"
+
+#include <string>
 
 namespace toolkit::gallery {
 
@@ -15,6 +18,8 @@ struct InputPage {
     std::shared_ptr<TextInputBuffer> buffer = std::make_shared<TextInputBuffer>();
     UniformListScrollHandle scroll;
     size_t selected = 0;
+    std::string dropped = "Drop a branch here";
+    bool drag_over = false;
 
     AnyElement render(Window& window, Context<InputPage>& cx);
 };
