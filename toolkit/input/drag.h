@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <typeindex>
+#include <vector>
 
 namespace toolkit {
 
@@ -44,6 +46,11 @@ struct DragMoveEvent {
     /// The listening box's bounds.
     Bounds bounds;
     T const& payload;
+};
+
+/// Files dropped from another application (the payload of a desktop drop).
+struct ExternalPaths {
+    std::vector<std::string> paths;
 };
 
 /// How far the pointer moves with the button held before a drag starts.

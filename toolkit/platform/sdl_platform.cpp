@@ -422,6 +422,21 @@ void SdlPlatform::run(App& app)
                 if ((w = window_for(e.edit.windowID)))
                     w->callbacks().on_text_editing(e.edit.text, utf16_caret(e.edit.text, e.edit.start));
                 break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    m_dropped_files.emplace_back(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
+            case SDL_DROPCOMPLETE:
+                if ((w = window_for(e.drop.windowID)) && !m_dropped_files.empty()) {
+                    // SDL gives no drop position; the pointer is where the drop ended.
+                    int mx = 0, my = 0;
+                    SDL_GetMouseState(&mx, &my);
+                    w->callbacks().on_file_drop(m_dropped_files, { float(mx), float(my) });
+                }
+                m_dropped_files.clear();
+                break;
             case SDL_WINDOWEVENT:
                 if (!(w = window_for(e.window.windowID)))
                     break;

@@ -53,6 +53,8 @@ private:
     void* m_gl_context = nullptr;
     std::unique_ptr<GlRenderer> m_renderer;
     uint32_t m_wake_event = 0;
+    // Files of a desktop drop, collected until the drop completes.
+    std::vector<std::string> m_dropped_files;
 };
 
 }

@@ -80,3 +80,23 @@ TEST_F(DragFixture, RefusedDropFallsThroughAndAReleaseElsewhereDropsNothing)
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(is_drag_active(app));
 }
+
+TEST_F(DragFixture, DesktopFileDropReachesTheBoxUnderThePointer)
+{
+    std::vector<std::string> received;
+    auto handle = open_function_window(app, { 400, 300 }, [&](Window&, Context<FunctionView>&) {
+        return into_any(div().size_full().flex_row()
+                .child(div().id("left").w(px(100)).h(px(100)))
+                .child(div().id("target").w(px(100)).h(px(100)).on_drop<ExternalPaths>([&](ExternalPaths const& p, Window&, App&) {
+                    received = p.paths;
+                })));
+    });
+    ASSERT_TRUE(handle.has_value());
+    TestWindow tw(app, handle->id);
+    tw.draw();
+    tw.window().dispatch_file_drop({ "/tmp/a.patch" }, { 50, 50 });
+    EXPECT_TRUE(received.empty());
+    tw.window().dispatch_file_drop({ "/tmp/a.patch", "/tmp/b b.png" }, { 150, 50 });
+    EXPECT_EQ(received, (std::vector<std::string> { "/tmp/a.patch", "/tmp/b b.png" }));
+    EXPECT_FALSE(is_drag_active(app));
+}

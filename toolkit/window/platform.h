@@ -42,6 +42,8 @@ public:
     virtual void on_text_input(std::string const&) { }
     /// An input method's composition and its caret, in UTF-16 units.
     virtual void on_text_editing(std::string const&, size_t) { }
+    /// Files dropped onto the window from another application at `position`.
+    virtual void on_file_drop(std::vector<std::string> const&, Point) { }
 };
 
 class PlatformWindow {

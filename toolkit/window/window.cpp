@@ -1,6 +1,7 @@
 #include "toolkit/window/window.h"
 
 #include "toolkit/element/style.h"
+#include "toolkit/input/drag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -513,6 +514,18 @@ void Window::dispatch_text_editing(std::string const& text, size_t caret_units)
     m_app.end_update();
     if (auto area = ime_cursor_bounds(); area && m_platform)
         m_platform->set_ime_cursor_area(*area);
+    mark_dirty();
+}
+
+void Window::dispatch_file_drop(std::vector<std::string> const& paths, Point position)
+{
+    auto& drags = m_app.global<DragGlobals>();
+    // A drag inside the app owns the pointer; a desktop drop cannot land now.
+    if (drags.active || paths.empty())
+        return;
+    drags.active = ActiveDrag { std::make_shared<ExternalPaths const>(ExternalPaths { paths }), std::type_index(typeid(ExternalPaths)), 0, nullptr };
+    dispatch_event(MouseUpEvent { MouseButton::Left, position, {}, 1 });
+    m_app.global<DragGlobals>().active.reset();
     mark_dirty();
 }
 

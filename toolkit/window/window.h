@@ -177,6 +177,9 @@ public:
     void dispatch_text_editing(std::string const& text, size_t caret_units);
     /// Where the candidate window goes: the bounds of the selection.
     std::optional<Bounds> ime_cursor_bounds();
+    /// Offers files dropped from another application to the boxes under
+    /// `position` that take `ExternalPaths`, as a release there would.
+    void dispatch_file_drop(std::vector<std::string> const& paths, Point position);
 
     // Window controls and lifecycle -----------------------------------------
 
@@ -233,6 +236,7 @@ public:
     void on_key_down(KeyDownEvent const& event) override { dispatch_key_down(event); }
     void on_text_input(std::string const& text) override { dispatch_text_input(text); }
     void on_text_editing(std::string const& text, size_t caret_units) override { dispatch_text_editing(text, caret_units); }
+    void on_file_drop(std::vector<std::string> const& paths, Point position) override { dispatch_file_drop(paths, position); }
 
 private:
     struct StateKey {
