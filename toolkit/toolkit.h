@@ -9,6 +9,7 @@
 #include "toolkit/element/div.h"
 #include "toolkit/element/element.h"
 #include "toolkit/element/style.h"
+#include "toolkit/element/list.h"
 #include "toolkit/element/text_element.h"
 #include "toolkit/element/uniform_list.h"
 #include "toolkit/element/text_backend.h"

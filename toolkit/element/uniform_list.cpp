@@ -1,6 +1,7 @@
 #include "toolkit/element/uniform_list.h"
 
 #include "toolkit/element/div.h"
+#include "toolkit/element/row_layout.h"
 #include "toolkit/window/window.h"
 
 #include <algorithm>
@@ -32,10 +33,6 @@ LayoutId UniformList::request_layout(Window& window, App&)
     return window.layout_engine().request_layout(m_style.to_layout(window.rem_size()), {});
 }
 
-namespace {
-
-// Lays `row` out alone in a column box `width` wide (and `height` tall when
-// given), so the row stretches to the list's width; returns the box.
 LayoutId lay_out_row(AnyElement& row, float width, std::optional<float> height, Window& window, App& app)
 {
     LayoutEngine& layout = window.layout_engine();
@@ -49,6 +46,8 @@ LayoutId lay_out_row(AnyElement& row, float width, std::optional<float> height, 
     layout.compute_layout(root, { width, height.value_or(1e9f) });
     return child;
 }
+
+namespace {
 
 float target_offset(size_t index, ScrollStrategy strategy, float item_height, float viewport, float current)
 {
