@@ -1,5 +1,7 @@
 #include "foundation/error/error.h"
 
+#include "foundation/util/debug_text.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -71,18 +73,6 @@ std::string bytes_debug_list(std::string const& bytes)
         out += fmt::to_string(static_cast<unsigned>(static_cast<unsigned char>(bytes[i])));
     }
     out += "]";
-    return out;
-}
-
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    out += '"';
     return out;
 }
 
@@ -170,10 +160,10 @@ std::string GitFailure::display_text() const
 std::string GitFailure::debug_text() const
 {
     return fmt::format("GitFailure {{ command: {}, id: {}, exit_code: {}, stdout: {}, stderr: {}, detail: {} }}",
-        quoted(command), git_failure_id_name(id),
+        debug::quoted(command), git_failure_id_name(id),
         exit_code ? fmt::format("Some({})", *exit_code) : std::string("None"),
         bytes_debug_list(stdout_bytes), bytes_debug_list(stderr_bytes),
-        detail ? fmt::format("Some({})", quoted(*detail)) : std::string("None"));
+        detail ? fmt::format("Some({})", debug::quoted(*detail)) : std::string("None"));
 }
 
 Error Error::io_from(std::error_code const& code)
@@ -215,9 +205,9 @@ std::string Error::debug_text() const
         }
         std::string operator()(error_kind::NotARepository const&) const { return "NotARepository"; }
         std::string operator()(error_kind::Cancelled const&) const { return "Cancelled"; }
-        std::string operator()(error_kind::Unsupported const& u) const { return fmt::format("Unsupported({})", quoted(u.text)); }
+        std::string operator()(error_kind::Unsupported const& u) const { return fmt::format("Unsupported({})", debug::quoted(u.text)); }
         std::string operator()(error_kind::Git const& git) const { return fmt::format("Git({})", git.failure.debug_text()); }
-        std::string operator()(error_kind::Backend const& backend) const { return fmt::format("Backend({})", quoted(backend.text)); }
+        std::string operator()(error_kind::Backend const& backend) const { return fmt::format("Backend({})", debug::quoted(backend.text)); }
     };
     return fmt::format("Error {{ kind: {} }}", std::visit(Visitor {}, kind));
 }
