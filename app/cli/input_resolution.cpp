@@ -119,6 +119,16 @@ PathLook look_at(fs::path const& path)
     return PathLook::of(PathLook::What::Other);
 }
 
+namespace {
+// The two failures every side shares, whatever kind of path it must be.
+std::string missing_or_unreadable(PathLook const& look, char const* side, std::string const& shown)
+{
+    if (look.what == PathLook::What::Missing)
+        return fmt::format("{} path does not exist: {}", side, shown);
+    return fmt::format("Failed to read metadata for {} path {}: {}", side, shown, error_text(look.error));
+}
+}
+
 std::expected<InputKind, std::string> classify_difftool_input(fs::path const& path, char const* side)
 {
     auto look = look_at(path);
@@ -135,10 +145,8 @@ std::expected<InputKind, std::string> classify_difftool_input(fs::path const& pa
                 "{} path symlink target must resolve to a regular file or directory: {}", side, shown));
         return std::unexpected(fmt::format("{} path must be a regular file or directory: {}", side, shown));
     case PathLook::What::Missing:
-        return std::unexpected(fmt::format("{} path does not exist: {}", side, shown));
     case PathLook::What::Unreadable:
-        return std::unexpected(
-            fmt::format("Failed to read metadata for {} path {}: {}", side, shown, error_text(look.error)));
+        return std::unexpected(missing_or_unreadable(look, side, shown));
     }
     return InputKind::File;
 }
@@ -156,10 +164,8 @@ std::expected<void, std::string> require_a_file(fs::path const& path, char const
     case PathLook::What::DanglingLink:
         return std::unexpected(fmt::format("{} path must be a regular file: {}", side, shown));
     case PathLook::What::Missing:
-        return std::unexpected(fmt::format("{} path does not exist: {}", side, shown));
     case PathLook::What::Unreadable:
-        return std::unexpected(
-            fmt::format("Failed to read metadata for {} path {}: {}", side, shown, error_text(look.error)));
+        return std::unexpected(missing_or_unreadable(look, side, shown));
     }
     return {};
 }
