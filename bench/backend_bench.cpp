@@ -114,6 +114,29 @@ void BM_StatusFreshObject(benchmark::State& state)
 }
 BENCHMARK(BM_StatusFreshObject)->Unit(benchmark::kMillisecond);
 
+// The two lanes apart, each from a fresh object: which one a cold status pays for.
+void BM_StagedStatusFreshObject(benchmark::State& state)
+{
+    auto& repo = *large_repo().repo;
+    for (auto _ : state) {
+        auto fresh = MUST(git_backend::BackendGit().open(repo.spec().workdir));
+        auto staged = MUST(fresh->staged_status());
+        benchmark::DoNotOptimize(staged);
+    }
+}
+BENCHMARK(BM_StagedStatusFreshObject)->Unit(benchmark::kMillisecond);
+
+void BM_WorktreeStatusFreshObject(benchmark::State& state)
+{
+    auto& repo = *large_repo().repo;
+    for (auto _ : state) {
+        auto fresh = MUST(git_backend::BackendGit().open(repo.spec().workdir));
+        auto unstaged = MUST(fresh->worktree_status());
+        benchmark::DoNotOptimize(unstaged);
+    }
+}
+BENCHMARK(BM_WorktreeStatusFreshObject)->Unit(benchmark::kMillisecond);
+
 void BM_GitStatusPorcelainV2(benchmark::State& state)
 {
     for (auto _ : state)

@@ -1,4 +1,6 @@
+#include "git-backend/repo/history/readers.h"
 #include "git-backend/repo/stamp.h"
+#include "git-backend/repo/status/cache_tree.h"
 #include "git-backend/repo/status/conflicts.h"
 #include "git-backend/repo/status/gitlinks.h"
 #include "git-backend/repo/status/lanes.h"
@@ -8,6 +10,7 @@
 
 #include <fmt/format.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -429,4 +432,121 @@ TEST(StatusPipeline, RefreshLeavesALockedIndexAlone)
     std::filesystem::remove(lock);
     EXPECT_EQ(lane_text(fixture.status().unstaged), "Modified b.txt\n");
     EXPECT_EQ(index_mtime(racy.repo, "a.txt"), racy.touched());
+}
+
+namespace {
+
+// A tree of folders whose names sort awkwardly around '/': "a.txt" and "a-b"
+// come before the folder "a/", "a0" after it.
+TestRepo tree_shaped_repo()
+{
+    auto repo = TestRepo::init();
+    for (char const* path : { "a.txt", "a-b/one.txt", "a/b/deep.txt", "a/b/other.txt", "a/c.txt", "a0", "keep/x.txt", "keep/y/z.txt",
+             "gone/one.txt", "gone/sub/two.txt", "file-then-folder", "folder-then-file/inner.txt", "tool.sh" })
+        repo.write(path, std::string(path) + " content that is long enough to be paired on a move\n");
+    std::filesystem::create_symlink("a.txt", repo / "link");
+    repo.commit("tree");
+    return repo;
+}
+
+std::string git_hex(TestRepo& repo, std::string const& rev)
+{
+    std::string hex = repo.git({ "rev-parse", rev });
+    return hex.substr(0, hex.find('\n'));
+}
+
+}
+
+TEST(StatusCacheTree, ReadsTheTreeIdsGitKeepsInEveryIndexVersion)
+{
+    for (char const* version : { "2", "3", "4" }) {
+        SCOPED_TRACE(fmt::format("index version {}", version));
+        TestRepo repo = tree_shaped_repo();
+        repo.git({ "update-index", "--index-version", version });
+        repo.write("a/b/deep.txt", "staged\n");
+        repo.git({ "add", "a/b/deep.txt" });
+
+        auto bytes = repo::history::read_file(repo / ".git/index");
+        ASSERT_TRUE(bytes);
+        auto root = parse_cache_tree(*bytes);
+        ASSERT_TRUE(root);
+        // The staged file's folders lost their ids; the others keep HEAD's.
+        EXPECT_FALSE(root->id);
+        ASSERT_TRUE(root->child("a"));
+        EXPECT_FALSE(root->child("a")->id);
+        EXPECT_FALSE(root->child("a")->child("b")->id);
+        ASSERT_TRUE(root->child("keep") && root->child("keep")->id);
+        EXPECT_EQ(repo::libgit::oid_hex(*root->child("keep")->id), git_hex(repo, "HEAD:keep"));
+        EXPECT_EQ(repo::libgit::oid_hex(*root->child("keep")->child("y")->id), git_hex(repo, "HEAD:keep/y"));
+
+        // Damaged or cut short, the record is ignored rather than misread.
+        EXPECT_FALSE(parse_cache_tree(bytes->substr(0, bytes->size() / 2)));
+        std::string damaged = *bytes;
+        damaged[8] = '\x7f';
+        EXPECT_FALSE(parse_cache_tree(damaged));
+    }
+}
+
+TEST(StatusCacheTree, IsUsedOnlyForTheIndexItWasReadWith)
+{
+    TestRepo repo = tree_shaped_repo();
+    git_oid other {};
+    EXPECT_FALSE(read_cache_tree(repo / ".git/index", other));
+    EXPECT_FALSE(read_cache_tree(repo / ".git/missing", other));
+}
+
+TEST(StatusPipeline, StagedLaneAgreesWithGitWhateverTheTreeShape)
+{
+    struct Case {
+        char const* name;
+        std::function<void(TestRepo&)> change;
+    } const cases[] = {
+        { "clean", [](TestRepo&) {} },
+        { "deep file staged", [](TestRepo& r) { r.write("a/b/deep.txt", "new\n"); r.git({ "add", "a/b/deep.txt" }); } },
+        { "new folder", [](TestRepo& r) { r.write("new/x/y.txt", "n\n"); r.write("new/z.txt", "z\n"); r.git({ "add", "new" }); } },
+        { "folder removed", [](TestRepo& r) { r.git({ "rm", "-r", "-q", "gone" }); } },
+        { "file becomes folder",
+            [](TestRepo& r) {
+                r.git({ "rm", "-q", "file-then-folder" });
+                r.write("file-then-folder/now.txt", "f\n");
+                r.git({ "add", "file-then-folder" });
+            } },
+        { "folder becomes file",
+            [](TestRepo& r) {
+                r.git({ "rm", "-r", "-q", "folder-then-file" });
+                r.write("folder-then-file", "f\n");
+                r.git({ "add", "folder-then-file" });
+            } },
+        { "mode and link type", [](TestRepo& r) {
+             r.git({ "update-index", "--chmod=+x", "tool.sh" });
+             r.remove("link");
+             r.write("link", "now a file\n");
+             r.git({ "add", "link" });
+         } },
+        { "names around the slash", [](TestRepo& r) {
+             r.write("a0", "x\n");
+             r.write("a-b/one.txt", "x\n");
+             r.write("a.txt", "x\n");
+             r.git({ "add", "a0", "a-b", "a.txt" });
+         } },
+        { "intent to add in a clean folder", [](TestRepo& r) { r.write("keep/new.txt", "n\n"); r.git({ "add", "-N", "keep/new.txt" }); } },
+        { "move across folders", [](TestRepo& r) { r.git({ "mv", "keep/y/z.txt", "a/moved.txt" }); } },
+        { "version 4 index with edits", [](TestRepo& r) {
+             r.git({ "update-index", "--index-version", "4" });
+             r.write("keep/y/z.txt", "v4\n");
+             r.git({ "add", "keep/y/z.txt" });
+             r.git({ "rm", "-q", "--cached", "a/c.txt" });
+         } },
+        { "index without cached trees", [](TestRepo& r) {
+             r.git({ "read-tree", "--empty" });
+             r.git({ "update-index", "--add", "a.txt", "a0", "keep/x.txt" });
+         } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo = tree_shaped_repo();
+        c.change(repo);
+        Fixture fixture(repo.path());
+        EXPECT_EQ(lane_text(fixture.status().staged), lane_text(git_status_lanes(repo).staged));
+    }
 }

@@ -1,5 +1,8 @@
 #include "git-backend/repo/status/staged_lane.h"
 
+#include "git-backend/repo/status/cache_tree.h"
+#include "git-backend/repo/status/tree_index_walk.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -90,19 +93,87 @@ foundation::Result<libgit::Tree> tree_of(git_repository* repo, std::optional<git
     return libgit::Tree(tree);
 }
 
+namespace {
+
+void receive_delta(git_diff_delta const* delta, ChangeReceiver const& receive)
+{
+    switch (delta->status) {
+    case GIT_DELTA_ADDED:
+        receive(delta->new_file.path, Kind::Added);
+        break;
+    case GIT_DELTA_DELETED:
+        receive(delta->old_file.path, Kind::Deleted);
+        break;
+    case GIT_DELTA_MODIFIED:
+    case GIT_DELTA_TYPECHANGE:
+        receive(delta->new_file.path, Kind::Modified);
+        break;
+    case GIT_DELTA_RENAMED:
+        receive(delta->new_file.path, Kind::Renamed);
+        break;
+    case GIT_DELTA_COPIED:
+        receive(delta->new_file.path, Kind::Added);
+        break;
+    default:
+        break;
+    }
+}
+
+// Renames and copies pair changed paths only, so a walk's changes need
+// pairing only when they hold both ends of one.
+bool may_pair(std::vector<TreeIndexChange> const& changes, RenameSettings const& settings)
+{
+    if (!settings.renames)
+        return false;
+    auto has = [&](Kind kind) {
+        return std::any_of(changes.begin(), changes.end(), [&](TreeIndexChange const& change) { return change.kind == kind; });
+    };
+    return has(Kind::Added) && (has(Kind::Deleted) || (settings.copies && has(Kind::Modified)));
+}
+
+}
+
 foundation::Result<void> tree_index(git_repository* repo, std::optional<git_oid> const& head, ChangeReceiver const& receive)
 {
     libgit::Index index = TRY(read_index(repo));
     libgit::Tree tree = TRY(tree_of(repo, head));
+    RenameSettings settings = rename_settings(repo);
+
+    // Our own walk needs git's case-sensitive index order; it skips the
+    // folders the index's cached trees show unchanged.
+    std::vector<std::string> changed_paths;
+    bool walked = !(git_index_caps(index.get()) & GIT_INDEX_CAPABILITY_IGNORE_CASE);
+    if (walked) {
+        std::optional<CacheTreeNode> cached;
+        char const* index_file = git_index_path(index.get());
+        if (git_oid const* checksum = git_index_checksum(index.get()); index_file && checksum)
+            cached = read_cache_tree(index_file, *checksum);
+        auto changes = TRY(compare_tree_to_index(repo, tree.get(), index.get(), cached ? &*cached : nullptr));
+        if (!may_pair(changes, settings)) {
+            for (auto& change : changes)
+                receive(std::move(change.path), change.kind);
+            return {};
+        }
+        for (auto& change : changes)
+            changed_paths.push_back(std::move(change.path));
+    }
 
     git_diff_options options = GIT_DIFF_OPTIONS_INIT;
     options.flags = GIT_DIFF_INCLUDE_TYPECHANGE;
+    // Only the changed paths can pair; libgit2 compares nothing else.
+    std::vector<char*> pointers;
+    if (walked) {
+        pointers.reserve(changed_paths.size());
+        for (auto& path : changed_paths)
+            pointers.push_back(path.data());
+        options.flags |= GIT_DIFF_DISABLE_PATHSPEC_MATCH;
+        options.pathspec = { pointers.data(), pointers.size() };
+    }
     git_diff* raw = nullptr;
     if (git_diff_tree_to_index(&raw, repo, tree.get(), index.get(), &options) != 0)
         return std::unexpected(libgit::error("tree/index status: "));
     libgit::Diff diff(raw);
 
-    RenameSettings settings = rename_settings(repo);
     if (settings.renames) {
         git_diff_find_options find = GIT_DIFF_FIND_OPTIONS_INIT;
         find.flags = GIT_DIFF_FIND_RENAMES | (settings.copies ? GIT_DIFF_FIND_COPIES : 0);
@@ -121,26 +192,7 @@ foundation::Result<void> tree_index(git_repository* repo, std::optional<git_oid>
         if (!intent.empty() && delta->status == GIT_DELTA_ADDED
             && std::find(intent.begin(), intent.end(), delta->new_file.path) != intent.end())
             continue;
-        switch (delta->status) {
-        case GIT_DELTA_ADDED:
-            receive(delta->new_file.path, Kind::Added);
-            break;
-        case GIT_DELTA_DELETED:
-            receive(delta->old_file.path, Kind::Deleted);
-            break;
-        case GIT_DELTA_MODIFIED:
-        case GIT_DELTA_TYPECHANGE:
-            receive(delta->new_file.path, Kind::Modified);
-            break;
-        case GIT_DELTA_RENAMED:
-            receive(delta->new_file.path, Kind::Renamed);
-            break;
-        case GIT_DELTA_COPIED:
-            receive(delta->new_file.path, Kind::Added);
-            break;
-        default:
-            break;
-        }
+        receive_delta(delta, receive);
     }
     return {};
 }
