@@ -137,6 +137,45 @@ void BM_WorktreeStatusFreshObject(benchmark::State& state)
 }
 BENCHMARK(BM_WorktreeStatusFreshObject)->Unit(benchmark::kMillisecond);
 
+// A wide tree with a short history: status cost is the tree's, not the log's.
+struct WideTree {
+    test_support::GeneratedRepo generated;
+    std::shared_ptr<foundation::GitRepository> repo;
+
+    WideTree()
+        : generated(test_support::generate_repository({ .commits = 50, .files = 100000, .files_per_commit = 2, .merge_every = 0,
+            .lines_per_file = 2, .seed = 9, .checkout = true, .bare = false }))
+        , repo(MUST(git_backend::BackendGit().open(generated.path)))
+    {
+    }
+};
+
+WideTree& wide_tree()
+{
+    static WideTree tree;
+    return tree;
+}
+
+void BM_StatusWideTree(benchmark::State& state)
+{
+    auto& repo = *wide_tree().repo;
+    for (auto _ : state) {
+        auto status = MUST(repo.status());
+        benchmark::DoNotOptimize(status);
+    }
+}
+BENCHMARK(BM_StatusWideTree)->Unit(benchmark::kMillisecond);
+
+void BM_GitStatusWideTree(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto result = test_support::run_process(
+            { "git", "status", "--porcelain=v2", "--untracked-files=all" }, { .cwd = wide_tree().generated.path, .env = {}, .input = {} });
+        benchmark::DoNotOptimize(result.out);
+    }
+}
+BENCHMARK(BM_GitStatusWideTree)->Unit(benchmark::kMillisecond);
+
 void BM_GitStatusPorcelainV2(benchmark::State& state)
 {
     for (auto _ : state)
