@@ -484,8 +484,6 @@ std::optional<DisplayInfo> SdlPlatform::primary_display() const
     return all.front();
 }
 
-void SdlPlatform::open_url(std::string const& url) { SDL_OpenURL(url.c_str()); }
-
 void SdlPlatform::write_clipboard_text(std::string const& text) { SDL_SetClipboardText(text.c_str()); }
 
 std::optional<std::string> SdlPlatform::read_clipboard_text()

@@ -3,11 +3,13 @@
 // The desktop backend: SDL2 windows with one shared OpenGL 3.3 core context
 // drawn by the GL renderer, SDL input turned into toolkit events, the event
 // loop that also runs the foreground executor and timers, and the desktop
-// services SDL offers (displays, clipboard text, opening URLs). Client-side
-// decorations answer SDL's hit test from the window's last frame.
+// services SDL offers (displays, clipboard text). Path choosers and links go
+// through the portal-backed desktop services. Client-side decorations answer
+// SDL's hit test from the window's last frame.
 
 #include "toolkit/app/clock.h"
 #include "toolkit/scene/atlas_registry.h"
+#include "toolkit/services/system_desktop_services.h"
 #include "toolkit/window/platform.h"
 
 #include <memory>
@@ -34,7 +36,7 @@ public:
     void wake() override;
     std::vector<DisplayInfo> displays() const override;
     std::optional<DisplayInfo> primary_display() const override;
-    void open_url(std::string const& url) override;
+    DesktopServices& desktop_services() override { return m_services; }
     void write_clipboard_text(std::string const& text) override;
     std::optional<std::string> read_clipboard_text() override;
     AtlasRegistry& atlases() override { return m_atlases; }
@@ -47,6 +49,7 @@ public:
 private:
     SystemClock m_clock;
     AtlasRegistry m_atlases;
+    SystemDesktopServices m_services;
     bool m_ready = false;
     bool m_quit = false;
     std::string m_error;

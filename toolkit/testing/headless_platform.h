@@ -9,6 +9,7 @@
 #include "toolkit/app/clock.h"
 #include "toolkit/element/element_id.h"
 #include "toolkit/scene/atlas_registry.h"
+#include "toolkit/services/scripted_desktop_services.h"
 #include "toolkit/window/platform.h"
 
 #include <vector>
@@ -85,19 +86,20 @@ public:
     void wake() override { }
     std::vector<DisplayInfo> displays() const override { return { DisplayInfo { 1, { {}, { 1920, 1080 } }, 1 } }; }
     std::optional<DisplayInfo> primary_display() const override { return displays().front(); }
-    void open_url(std::string const& url) override { m_opened_urls.push_back(url); }
+    DesktopServices& desktop_services() override { return m_services; }
     void write_clipboard_text(std::string const& text) override { m_clipboard = text; }
     std::optional<std::string> read_clipboard_text() override { return m_clipboard; }
     AtlasRegistry& atlases() override { return m_atlases; }
 
     bool quit_requested() const { return m_quit; }
-    std::vector<std::string> const& opened_urls() const { return m_opened_urls; }
+    /// The scripted answers of path choosers and the record of opened links.
+    ScriptedDesktopServices& scripted_services() { return m_services; }
 
 private:
     FakeClock m_clock;
     AtlasRegistry m_atlases;
     bool m_quit = false;
-    std::vector<std::string> m_opened_urls;
+    ScriptedDesktopServices m_services;
     std::optional<std::string> m_clipboard;
 };
 

@@ -166,7 +166,8 @@ TEST(AppThreaded, BackgroundWorkRunsOnAThread)
         void wake() override { }
         std::vector<DisplayInfo> displays() const override { return {}; }
         std::optional<DisplayInfo> primary_display() const override { return std::nullopt; }
-        void open_url(std::string const&) override { }
+        ScriptedDesktopServices services_;
+        DesktopServices& desktop_services() override { return services_; }
         void write_clipboard_text(std::string const&) override { }
         std::optional<std::string> read_clipboard_text() override { return std::nullopt; }
         AtlasRegistry& atlases() override { return atlases_; }

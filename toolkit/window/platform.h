@@ -22,6 +22,7 @@ class Scene;
 struct KeyDownEvent;
 class AtlasRegistry;
 class App;
+class DesktopServices;
 
 /// What a platform window reports to its window.
 class PlatformWindowCallbacks {
@@ -100,7 +101,8 @@ public:
     virtual void wake() = 0;
     virtual std::vector<DisplayInfo> displays() const = 0;
     virtual std::optional<DisplayInfo> primary_display() const = 0;
-    virtual void open_url(std::string const& url) = 0;
+    /// Path choosers and opening links.
+    virtual DesktopServices& desktop_services() = 0;
     virtual void write_clipboard_text(std::string const& text) = 0;
     virtual std::optional<std::string> read_clipboard_text() = 0;
     /// The atlases sprites of every window come from.
