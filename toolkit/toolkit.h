@@ -14,6 +14,8 @@
 #include "toolkit/element/uniform_list.h"
 #include "toolkit/element/text_backend.h"
 #include "toolkit/element/view.h"
+#include "toolkit/input/click_counter.h"
+#include "toolkit/input/focus_restore.h"
 #include "toolkit/scene/path_builder.h"
 #include "toolkit/scene/scene.h"
 #include "toolkit/scene/atlas_registry.h"

@@ -4,6 +4,7 @@
 #include "toolkit/window/window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace toolkit {
 
@@ -101,13 +102,12 @@ Div&& Div::capture_key_down(std::function<void(KeyDownEvent const&, Window&, App
 
 bool Div::needs_key_node() const
 {
-    return m_interactivity && (m_interactivity->focus_handle || m_interactivity->key_context || !m_interactivity->key_down.empty() || !m_interactivity->actions.empty());
+    return m_interactivity && (m_interactivity->focus_handle || m_interactivity->key_context || !m_interactivity->key_down.empty() || !m_interactivity->actions.empty() || !m_interactivity->modifiers_changed.empty());
 }
 
 bool Div::needs_hitbox() const
 {
-    bool scrolls = m_style.overflow_x == Overflow::Scroll || m_style.overflow_y == Overflow::Scroll;
-    return m_hitbox_behavior != HitboxBehavior::Normal || m_style.cursor || m_interactivity || (scrolls && m_id);
+    return m_hitbox_behavior != HitboxBehavior::Normal || m_style.cursor || m_interactivity || (scrolls() && (m_id || m_scroll_handle));
 }
 
 Div::Interactivity& Div::interactivity_or_empty()
@@ -142,9 +142,10 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
     if (needs_hitbox())
         m_hitbox = window.insert_hitbox(bounds, m_hitbox_behavior);
 
-    bool scroll_x = m_style.overflow_x == Overflow::Scroll, scroll_y = m_style.overflow_y == Overflow::Scroll;
-    if ((scroll_x || scroll_y) && m_id) {
-        auto& scroll = window.element_state<ScrollState>(m_global_id);
+    if (scrolls() && (m_id || m_scroll_handle)) {
+        // A box without a handle of its own keeps one in its element state.
+        if (!m_scroll_handle)
+            m_scroll_handle = window.element_state<ScrollHandle>(m_global_id);
         // The content extent is the union of the children's boxes.
         Size content {};
         for (auto& c : m_children) {
@@ -156,13 +157,8 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
         float pad_r = m_style.padding.right.to_px(window.rem_size()), pad_b = m_style.padding.bottom.to_px(window.rem_size());
         content.width += pad_r + border.right;
         content.height += pad_b + border.bottom;
-        scroll.content = content;
-        scroll.viewport = bounds.size;
-        float max_x = std::max(0.f, content.width - bounds.size.width);
-        float max_y = std::max(0.f, content.height - bounds.size.height);
-        scroll.offset.x = scroll_x ? std::clamp(scroll.offset.x, -max_x, 0.f) : 0;
-        scroll.offset.y = scroll_y ? std::clamp(scroll.offset.y, -max_y, 0.f) : 0;
-        m_scroll_offset = scroll.offset;
+        m_scroll_handle->apply_layout(bounds, content, m_style.overflow_x == Overflow::Scroll, m_style.overflow_y == Overflow::Scroll);
+        m_scroll_offset = m_scroll_handle->offset();
     }
 
     // Keyboard nodes nest like the boxes, so they are added around the children.
@@ -223,6 +219,8 @@ void Div::push_key_node(Bounds bounds, Window& window)
     }
     for (auto const& [type, fn] : x.actions)
         keys.on_action(type, fn);
+    for (auto const& fn : x.modifiers_changed)
+        keys.on_modifiers_changed(fn);
     // Enter or Space on a focused clickable box is a click at its centre.
     if (x.click && x.focus_handle) {
         keys.on_key_down([fn = x.click, handle = *x.focus_handle, bounds](KeyDownEvent const& e, DispatchPhase p, Window& w, App& a) {
@@ -332,27 +330,7 @@ void Div::register_mouse_listeners(Bounds bounds, Window& window)
                 fn(e, w, a);
         });
     }
-    bool scroll_x = m_style.overflow_x == Overflow::Scroll, scroll_y = m_style.overflow_y == Overflow::Scroll;
-    if ((scroll_x || scroll_y) && m_id) {
-        window.on_mouse_event<ScrollWheelEvent>([gid, hitbox, scroll_x, scroll_y](ScrollWheelEvent const& e, DispatchPhase phase, Window& w, App&) {
-            if (phase != DispatchPhase::Bubble || !w.is_hovered_for_scroll(hitbox))
-                return;
-            auto* state = w.find_element_state<ScrollState>(gid);
-            if (!state)
-                return;
-            Point before = state->offset;
-            float max_x = std::max(0.f, state->content.width - state->viewport.width);
-            float max_y = std::max(0.f, state->content.height - state->viewport.height);
-            if (scroll_x)
-                state->offset.x = std::clamp(state->offset.x + e.delta.x, -max_x, 0.f);
-            if (scroll_y)
-                state->offset.y = std::clamp(state->offset.y + e.delta.y, -max_y, 0.f);
-            if (state->offset != before) {
-                w.stop_propagation();
-                w.mark_dirty();
-            }
-        });
-    }
+    register_scroll_listener(window);
     if (x.click && m_id) {
         window.on_mouse_event<MouseDownEvent>([gid, hitbox](MouseDownEvent const& e, DispatchPhase phase, Window& w, App&) {
             if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !w.is_hovered(hitbox))
@@ -427,6 +405,38 @@ void Div::register_mouse_listeners(Bounds bounds, Window& window)
             }
         });
     }
+}
+
+void Div::register_scroll_listener(Window& window)
+{
+    if (!m_scroll_handle || !m_hitbox)
+        return;
+    bool scroll_x = m_style.overflow_x == Overflow::Scroll, scroll_y = m_style.overflow_y == Overflow::Scroll;
+    window.on_mouse_event<ScrollWheelEvent>([handle = *m_scroll_handle, hitbox = *m_hitbox, scroll_x, scroll_y, restrict = m_restrict_scroll_to_axis](
+                                                ScrollWheelEvent const& e, DispatchPhase phase, Window& w, App&) mutable {
+        if (phase != DispatchPhase::Bubble || !w.is_hovered_for_scroll(hitbox))
+            return;
+        Point d = e.delta.pixel_delta(w.line_height());
+        if (restrict) {
+            if (std::abs(d.x) > std::abs(d.y))
+                d.y = 0;
+            else
+                d.x = 0;
+        } else if (scroll_x && !scroll_y && d.x == 0) {
+            // A plain mouse wheel turns only vertically: it scrolls a box
+            // that only scrolls sideways, sideways.
+            d = { d.y, 0 };
+        }
+        if (!scroll_x)
+            d.x = 0;
+        if (!scroll_y)
+            d.y = 0;
+        // A box at its limit lets the wheel go on to the boxes around it.
+        if (handle.scroll_by(d)) {
+            w.stop_propagation();
+            w.mark_dirty();
+        }
+    });
 }
 
 void Div::paint(Bounds bounds, Window& window, App& app)

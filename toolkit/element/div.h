@@ -6,6 +6,7 @@
 // engine and paints shadows, background, children and border in that order.
 
 #include "toolkit/element/element.h"
+#include "toolkit/element/scroll_handle.h"
 #include "toolkit/element/style.h"
 #include "toolkit/input/drag.h"
 #include "toolkit/input/key_dispatch.h"
@@ -29,13 +30,6 @@ struct ClickEvent {
     bool keyboard = false;
     /// The box's bounds (for menus opened from a keyboard click).
     Bounds bounds;
-};
-
-/// Scroll offset of an overflow-scroll box; offsets are ≤ 0.
-struct ScrollState {
-    Point offset;
-    Size content;
-    Size viewport;
 };
 
 class Div : public Element {
@@ -162,6 +156,12 @@ public:
     Div&& overflow_scroll() && { m_style.overflow_x = m_style.overflow_y = Overflow::Scroll; return std::move(*this); }
     Div&& overflow_x_scroll() && { m_style.overflow_x = Overflow::Scroll; return std::move(*this); }
     Div&& overflow_y_scroll() && { m_style.overflow_y = Overflow::Scroll; return std::move(*this); }
+    /// Keeps the scroll position in `handle` (instead of the box's own state,
+    /// which needs an id).
+    Div&& track_scroll(ScrollHandle handle) && { m_scroll_handle = std::move(handle); return std::move(*this); }
+    /// A wheel movement scrolls only along its own axis: a vertical wheel
+    /// never scrolls sideways and a diagonal swipe takes its main axis.
+    Div&& restrict_scroll_to_axis() && { m_restrict_scroll_to_axis = true; return std::move(*this); }
 
     // Fill, border, corners, shadows, opacity, cursor
     Div&& bg(Rgba c) && { m_style.background = Background::solid(c); return std::move(*this); }
@@ -231,6 +231,8 @@ public:
     Div&& key_context(std::string name) && { ix().key_context = std::move(name); return std::move(*this); }
     Div&& on_key_down(std::function<void(KeyDownEvent const&, Window&, App&)> fn) &&;
     Div&& capture_key_down(std::function<void(KeyDownEvent const&, Window&, App&)> fn) &&;
+    /// Hears changes of the held modifiers while focus is inside this box.
+    Div&& on_modifiers_changed(ModifiersListener fn) && { ix().modifiers_changed.push_back(std::move(fn)); return std::move(*this); }
     /// Handles actions of type A while focus is inside this box.
     template<typename A>
     Div&& on_action(std::function<void(A const&, Window&, App&)> fn) &&
@@ -252,6 +254,9 @@ public:
                                        } };
         return std::move(*this);
     }
+    /// The window-wide cursor while a drag from this box lasts (the arrow
+    /// unless set).
+    Div&& drag_cursor(CursorStyle style) && { ix().drag_cursor = style; return std::move(*this); }
     /// Receives a dropped payload of type T released over this box.
     template<typename T>
     Div&& on_drop(std::function<void(T const&, Window&, App&)> fn) &&
@@ -329,7 +334,9 @@ protected:
         std::optional<std::string> key_context;
         std::vector<std::pair<DispatchPhase, std::function<void(KeyDownEvent const&, Window&, App&)>>> key_down;
         std::vector<std::pair<std::type_index, ActionListener>> actions;
+        std::vector<ModifiersListener> modifiers_changed;
         std::optional<ActiveDrag> drag_source;
+        std::optional<CursorStyle> drag_cursor;
         std::vector<std::pair<std::type_index, std::function<void(void const*, Window&, App&)>>> drops;
         std::function<bool(ActiveDrag const&, Window&, App&)> can_drop;
         std::vector<std::pair<std::type_index, std::function<void(Point, Bounds, void const*, Window&, App&)>>> drag_moves;
@@ -339,6 +346,8 @@ protected:
     bool needs_key_node() const;
     void push_key_node(Bounds bounds, Window& window);
     void register_mouse_listeners(Bounds bounds, Window& window);
+    void register_scroll_listener(Window& window);
+    bool scrolls() const { return m_style.overflow_x == Overflow::Scroll || m_style.overflow_y == Overflow::Scroll; }
     Interactivity& interactivity_or_empty();
     Interactivity& ix()
     {
@@ -352,6 +361,8 @@ protected:
     std::vector<AnyElement> m_children;
     std::unique_ptr<Interactivity> m_interactivity;
     HitboxBehavior m_hitbox_behavior = HitboxBehavior::Normal;
+    std::optional<ScrollHandle> m_scroll_handle;
+    bool m_restrict_scroll_to_axis = false;
 
     // Per frame, between phases.
     std::optional<HitboxId> m_hitbox;

@@ -48,7 +48,10 @@ void Div::register_drag_listeners(Bounds bounds, Window& window)
             if (phase == DispatchPhase::Bubble && e.button == MouseButton::Left && w.is_hovered(hitbox))
                 w.element_state<DragPress>(gid).at = e.position;
         });
-        window.on_mouse_event<MouseMoveEvent>([gid, source = *x.drag_source](MouseMoveEvent const& e, DispatchPhase phase, Window& w, App& a) {
+        ActiveDrag source = *x.drag_source;
+        if (x.drag_cursor)
+            source.cursor = *x.drag_cursor;
+        window.on_mouse_event<MouseMoveEvent>([gid, source = std::move(source)](MouseMoveEvent const& e, DispatchPhase phase, Window& w, App& a) {
             if (phase != DispatchPhase::Capture)
                 return;
             // The drag image follows the pointer: each move redraws.

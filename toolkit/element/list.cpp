@@ -43,6 +43,40 @@ float ListState::content_height() const
     return total;
 }
 
+float ListState::scrollbar_max_offset() const
+{
+    if (!m_state->laid_out)
+        return 0;
+    float content = m_state->drag_content_height.value_or(content_height());
+    return std::max(0.f, content - m_state->viewport.height);
+}
+
+float ListState::scrollbar_offset() const
+{
+    if (m_state->follow_tail)
+        return -scrollbar_max_offset();
+    return -m_state->scroll_top;
+}
+
+void ListState::set_scrollbar_offset(float offset)
+{
+    auto& s = *m_state;
+    if (!s.laid_out)
+        return;
+    float max = scrollbar_max_offset();
+    float top = std::clamp(-offset, 0.f, max);
+    if (max > 0 && top >= std::max(0.f, max - 1) && s.tail_following_enabled) {
+        s.follow_tail = true;
+        s.scroll_top = max;
+        return;
+    }
+    s.follow_tail = false;
+    s.scroll_top = top;
+}
+
+void ListState::scrollbar_drag_started() { m_state->drag_content_height = content_height(); }
+void ListState::scrollbar_drag_ended() { m_state->drag_content_height.reset(); }
+
 List::List(ListState state, RenderItem render)
     : m_state(std::move(state))
     , m_render(std::move(render))
@@ -60,6 +94,7 @@ void List::prepaint(Bounds bounds, Window& window, App& app)
     m_hitbox = window.insert_hitbox(bounds, HitboxBehavior::Normal);
     m_rows.clear();
     s.viewport = bounds.size;
+    s.laid_out = true;
     size_t count = s.heights.size();
     if (count == 0) {
         s.visible = {};
@@ -148,12 +183,13 @@ void List::paint(Bounds bounds, Window& window, App& app)
     window.pop_content_mask();
     HitboxId hitbox = *m_hitbox;
     window.on_mouse_event<ScrollWheelEvent>([hitbox, state = m_state.m_state](ScrollWheelEvent const& e, DispatchPhase phase, Window& w, App&) {
-        if (phase != DispatchPhase::Bubble || !w.is_hovered_for_scroll(hitbox) || e.delta.y == 0)
+        float dy = e.delta.pixel_delta(w.line_height()).y;
+        if (phase != DispatchPhase::Bubble || !w.is_hovered_for_scroll(hitbox) || dy == 0)
             return;
         float before = state->scroll_top;
-        state->scroll_top = std::max(0.f, state->scroll_top - e.delta.y);
+        state->scroll_top = std::max(0.f, state->scroll_top - dy);
         // Scrolling up leaves the tail; set_follow_tail takes it up again.
-        if (e.delta.y > 0)
+        if (dy > 0)
             state->follow_tail = false;
         if (state->scroll_top != before) {
             w.stop_propagation();

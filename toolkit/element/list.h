@@ -36,12 +36,34 @@ public:
     /// The rows drawn in the last frame.
     std::pair<size_t, size_t> visible_range() const { return m_state->visible; }
 
+    // The list as the source of a vertical scrollbar, whose offsets are ≤ 0.
+
+    /// How far a scrollbar moves the list: the content height less the last
+    /// viewport, at least 0 (0 before the first layout). While a thumb drag
+    /// lasts the content height is the one from the drag's start, so rows
+    /// measured for the first time do not shift the thumb under the pointer.
+    float scrollbar_max_offset() const;
+    /// Minus the distance scrolled from the top; minus the maximum while the
+    /// list follows its tail.
+    float scrollbar_offset() const;
+    /// Scrolls to the distance −`offset` from the top, within the limits.
+    /// Brought to within a pixel of the end, the list follows its tail
+    /// (unless that was turned off); anywhere else it stops following.
+    void set_scrollbar_offset(float offset);
+    void scrollbar_drag_started();
+    void scrollbar_drag_ended();
+    /// Whether a scrollbar brought to the end makes the list follow its tail.
+    void set_tail_following_enabled(bool enabled) { m_state->tail_following_enabled = enabled; }
+
 private:
     friend class List;
     struct State {
         std::vector<float> heights; // 0 until measured
         float scroll_top = 0;
         bool follow_tail = false;
+        bool tail_following_enabled = true;
+        bool laid_out = false;
+        std::optional<float> drag_content_height;
         ListAlignment alignment = ListAlignment::Top;
         Size viewport;
         std::pair<size_t, size_t> visible;

@@ -131,7 +131,7 @@ void UniformList::paint(Bounds bounds, Window& window, App& app)
             return;
         float max = std::max(0.f, state->content.height - state->viewport.height);
         float before = state->offset;
-        state->offset = std::clamp(state->offset + e.delta.y, -max, 0.f);
+        state->offset = std::clamp(state->offset + e.delta.pixel_delta(w.line_height()).y, -max, 0.f);
         if (state->offset != before) {
             w.stop_propagation();
             w.mark_dirty();

@@ -33,6 +33,15 @@ Div branch_chip(std::string name)
         }));
 }
 
+std::string modifier_names(Modifiers m)
+{
+    std::string out;
+    for (auto [held, name] : { std::pair { m.control, "ctrl" }, { m.alt, "alt" }, { m.shift, "shift" }, { m.platform, "super" } })
+        if (held)
+            out += out.empty() ? name : std::string(" ") + name;
+    return out.empty() ? "none" : out;
+}
+
 }
 
 AnyElement InputPage::render(Window& window, Context<InputPage>&)
@@ -80,7 +89,38 @@ AnyElement InputPage::render(Window& window, Context<InputPage>&)
         return rows;
     }).track_scroll(scroll).flex_1();
 
-    return into_any(div().id("input-page").size_full().flex_col().gap(px(14)).p(px(20)).bg(Rgba::rgb(0xeef1f5)).text_color(ink)
+    auto log = div().id("log").track_scroll(log_scroll).restrict_scroll_to_axis().flex_1().flex_col().overflow_y_scroll()
+                   .rounded(px(8)).border(1).border_color(slate).bg(Rgba::white()).font_family("Lilex");
+    for (size_t i = 0; i < log_lines; ++i)
+        log.add_child(div().id(ElementId("log-line", uint64_t(i))).h(px(22)).px(px(10)).flex_shrink_0().flex_row().items_center()
+                          .child(text("[" + std::to_string(i + 1) + "] fetched origin, " + std::to_string((i * 7) % 13 + 1) + " new commits")));
+
+    static constexpr char const* click_names[] = { "", "Single click", "Double click", "Triple click" };
+    auto side = div().id("side").w(px(360)).flex_col().gap(px(10))
+                    .child(div().flex_row().items_center().gap(px(10))
+                               .child(text("Activity"))
+                               .child(button("add-lines", "Add 5 lines", add_button).on_click([this](ClickEvent const&, Window& w, App&) {
+                                   log_lines += 5;
+                                   log_scroll.scroll_to_bottom();
+                                   w.mark_dirty();
+                               })))
+                    .child(std::move(log))
+                    .child(div().id("click-pad").h(px(44)).flex_row().items_center().justify_center().rounded(px(8))
+                               .bg(Rgba::rgb(0xfef3c7)).border(1).border_color(Rgba::rgb(0xf59e0b))
+                               .on_click([this](ClickEvent const& e, Window& w, App&) {
+                                   int n = e.down.click_count;
+                                   last_click = (n <= 3 ? std::string(click_names[n]) : std::to_string(n) + " clicks") + " at "
+                                       + std::to_string(int(e.down.position.x)) + ", " + std::to_string(int(e.down.position.y));
+                                   w.mark_dirty();
+                               })
+                               .child(text(last_click)))
+                    .child(div().id("modifiers").child(text("Modifiers held: " + modifier_names(modifiers))));
+
+    return into_any(div().id("input-page").track_focus(page_focus).size_full().flex_col().gap(px(14)).p(px(20)).bg(Rgba::rgb(0xeef1f5)).text_color(ink)
+                        .on_modifiers_changed([this](ModifiersChangedEvent const& e, Window& w, App&) {
+                            modifiers = e.modifiers;
+                            w.mark_dirty();
+                        })
                         .child(text("Text field (keyboard and input methods; Tab moves focus, Enter presses buttons)"))
                         .child(std::move(field_box))
                         .child(div().flex_row().gap(px(10))
@@ -114,8 +154,10 @@ AnyElement InputPage::render(Window& window, Context<InputPage>&)
                                                   w.mark_dirty();
                                               })
                                               .child(text(dropped))))
-                        .child(div().id("list-box").flex_1().flex_col().rounded(px(8)).overflow_hidden().border(1).border_color(slate)
-                                   .child(std::move(list))));
+                        .child(div().flex_1().min_h(px(0)).flex_row().gap(px(14))
+                                   .child(div().id("list-box").flex_1().flex_col().rounded(px(8)).overflow_hidden().border(1).border_color(slate)
+                                              .child(std::move(list)))
+                                   .child(std::move(side))));
 }
 
 }

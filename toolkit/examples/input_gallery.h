@@ -2,8 +2,10 @@
 
 // The gallery's input page: a text field fed by the keyboard and input
 // methods, buttons reached with Tab and pressed with Enter, branches dragged
-// onto a drop zone, and a list of a million rows that scrolls with the wheel
-// or jumps to a row.
+// onto a drop zone, a list of a million rows that scrolls with the wheel
+// or jumps to a row, an activity log that keeps its newest line in view,
+// a pad that tells single, double and triple clicks apart, and the held
+// modifiers.
 
 #include "toolkit/toolkit.h"
 
@@ -15,11 +17,19 @@ struct InputPage {
     FocusHandle field = FocusHandle().tab_stop(true);
     FocusHandle jump_button = FocusHandle().tab_stop(true);
     FocusHandle top_button = FocusHandle().tab_stop(true);
+    FocusHandle add_button = FocusHandle().tab_stop(true);
+    // The page itself takes focus on a click on its background, so that
+    // modifier changes reach it.
+    FocusHandle page_focus;
     std::shared_ptr<TextInputBuffer> buffer = std::make_shared<TextInputBuffer>();
     UniformListScrollHandle scroll;
     size_t selected = 0;
     std::string dropped = "Drop a branch here";
     bool drag_over = false;
+    ScrollHandle log_scroll;
+    size_t log_lines = 12;
+    std::string last_click = "Click, double-click or triple-click here";
+    Modifiers modifiers;
 
     AnyElement render(Window& window, Context<InputPage>& cx);
 };

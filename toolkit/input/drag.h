@@ -7,6 +7,7 @@
 #include "toolkit/element/element.h"
 #include "toolkit/element/element_id.h"
 #include "toolkit/geometry/geometry.h"
+#include "toolkit/window/window_options.h"
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ struct ActiveDrag {
     /// The box that started it (it draws the drag image).
     GlobalElementId source = 0;
     std::function<AnyElement(Window&, App&)> image;
+    /// The cursor of the whole window while the drag lasts, whatever lies
+    /// under the pointer.
+    CursorStyle cursor = CursorStyle::Arrow;
 
     template<typename T>
     T const* get() const { return type == std::type_index(typeid(T)) ? static_cast<T const*>(payload.get()) : nullptr; }

@@ -11,4 +11,19 @@ FocusHandle::FocusHandle()
     m_state->id = ++next;
 }
 
+WeakFocusHandle FocusHandle::downgrade() const
+{
+    WeakFocusHandle weak;
+    weak.m_state = m_state;
+    return weak;
+}
+
+std::optional<FocusHandle> WeakFocusHandle::upgrade() const
+{
+    auto state = m_state.lock();
+    if (!state)
+        return std::nullopt;
+    return FocusHandle(std::move(state));
+}
+
 }

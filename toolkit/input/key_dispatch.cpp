@@ -24,7 +24,7 @@ void KeyDispatch::push_node(std::optional<std::string> context, std::optional<Fo
 {
     if (m_stack.empty())
         begin_frame();
-    m_nodes.push_back({ m_stack.back(), std::move(context), std::move(focus), {}, {} });
+    m_nodes.push_back({ m_stack.back(), std::move(context), std::move(focus), {}, {}, {} });
     m_stack.push_back(m_nodes.size() - 1);
 }
 
@@ -48,6 +48,13 @@ void KeyDispatch::on_action(std::type_index type, ActionListener fn)
     m_nodes[m_stack.back()].action_listeners.emplace_back(type, std::move(fn));
 }
 
+void KeyDispatch::on_modifiers_changed(ModifiersListener fn)
+{
+    if (m_stack.empty())
+        begin_frame();
+    m_nodes[m_stack.back()].modifiers_listeners.push_back(std::move(fn));
+}
+
 std::vector<size_t> KeyDispatch::focus_path() const
 {
     std::vector<size_t> path;
@@ -65,6 +72,16 @@ std::vector<size_t> KeyDispatch::focus_path() const
     }
     std::ranges::reverse(path);
     return path;
+}
+
+std::optional<FocusHandle> KeyDispatch::focused_handle() const
+{
+    if (!m_focused)
+        return std::nullopt;
+    for (auto const& n : m_nodes)
+        if (n.focus && n.focus->id() == *m_focused)
+            return n.focus;
+    return std::nullopt;
 }
 
 bool KeyDispatch::contains_focused(FocusHandle const& handle) const
@@ -126,6 +143,22 @@ bool KeyDispatch::dispatch_action(Action const& action, Window& window, App& app
     auto fn = found->second;
     fn(action, window, app);
     return true;
+}
+
+bool KeyDispatch::dispatch_modifiers_changed(ModifiersChangedEvent const& event, Window& window, App& app)
+{
+    auto path = focus_path();
+    std::vector<ModifiersListener> listeners;
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        for (auto const& fn : m_nodes[*it].modifiers_listeners)
+            listeners.push_back(fn);
+    m_propagate = true;
+    for (auto& fn : listeners) {
+        fn(event, window, app);
+        if (!m_propagate)
+            return true;
+    }
+    return false;
 }
 
 bool KeyDispatch::dispatch_key_down(KeyDownEvent const& event, Window& window, App& app)

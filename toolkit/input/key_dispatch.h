@@ -7,7 +7,8 @@
 // the keymap binds for the contexts on that path (each action offered to the
 // path's action listeners, innermost first, then to app-level handlers), key
 // listeners in the bubble phase, Tab moving focus, and finally the app's
-// observers.
+// observers. A change of the held modifiers alone goes to the path's
+// modifier listeners, innermost first.
 
 #include "toolkit/input/action.h"
 #include "toolkit/input/focus.h"
@@ -34,6 +35,11 @@ struct KeyDownEvent {
     bool is_held = false;
 };
 
+/// The held modifiers changed with no other key (Control pressed alone, say).
+struct ModifiersChangedEvent {
+    Modifiers modifiers;
+};
+
 /// What observers learn about a key press once it was dispatched.
 struct KeystrokeEvent {
     Keystroke keystroke;
@@ -44,6 +50,7 @@ struct KeystrokeEvent {
 
 using KeyListener = std::function<void(KeyDownEvent const&, DispatchPhase, Window&, App&)>;
 using ActionListener = std::function<void(Action const&, Window&, App&)>;
+using ModifiersListener = std::function<void(ModifiersChangedEvent const&, Window&, App&)>;
 
 /// App-wide keyboard state, kept as an app global: the keymap, interceptors,
 /// observers and app-level action handlers.
@@ -73,12 +80,15 @@ public:
     void pop_node();
     void on_key_down(KeyListener fn);
     void on_action(std::type_index type, ActionListener fn);
+    void on_modifiers_changed(ModifiersListener fn);
 
     // Focus ------------------------------------------------------------------
 
     void focus(FocusHandle const& handle) { m_focused = handle.id(); }
     void blur() { m_focused.reset(); }
     std::optional<FocusId> focused() const { return m_focused; }
+    /// The focused handle, when its box was drawn in the last frame.
+    std::optional<FocusHandle> focused_handle() const;
     bool is_focused(FocusHandle const& handle) const { return m_focused == handle.id(); }
     /// True when the focused node is `handle`'s node or inside it.
     bool contains_focused(FocusHandle const& handle) const;
@@ -94,6 +104,9 @@ public:
     bool dispatch_key_down(KeyDownEvent const& event, Window& window, App& app);
     /// Offers `action` along the focus path, then to the app; true when handled.
     bool dispatch_action(Action const& action, Window& window, App& app);
+    /// Offers a modifier change along the focus path, innermost first; true
+    /// when a listener stopped it.
+    bool dispatch_modifiers_changed(ModifiersChangedEvent const& event, Window& window, App& app);
     void stop_propagation() { m_propagate = false; }
 
     // Text input -------------------------------------------------------------
@@ -110,6 +123,7 @@ private:
         std::optional<FocusHandle> focus;
         std::vector<KeyListener> key_listeners;
         std::vector<std::pair<std::type_index, ActionListener>> action_listeners;
+        std::vector<ModifiersListener> modifiers_listeners;
     };
     std::vector<size_t> focus_path() const;
     void move_focus(int step);

@@ -17,11 +17,15 @@ namespace toolkit {
 
 namespace {
 
-Modifiers modifiers_now()
+Modifiers modifiers_from(unsigned m)
 {
-    SDL_Keymod m = SDL_GetModState();
     return { (m & KMOD_CTRL) != 0, (m & KMOD_ALT) != 0, (m & KMOD_SHIFT) != 0, (m & KMOD_GUI) != 0, false };
 }
+
+Modifiers modifiers_now() { return modifiers_from(SDL_GetModState()); }
+
+// How many lines one notch of a mouse wheel scrolls, as on most desktops.
+constexpr float lines_per_notch = 3;
 
 // The name a keystroke uses for an SDL key; empty for modifier keys.
 std::string key_name(SDL_Keycode code)
@@ -238,6 +242,17 @@ public:
             m_callbacks.on_close();
     }
 
+    // SDL reports no position for a drop from another application, and the
+    // window hears no pointer motion while that application holds the
+    // pointer during the drag. The desktop's pointer position is current.
+    Point pointer_from_desktop() const
+    {
+        int gx = 0, gy = 0, wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(m_window, &wx, &wy);
+        return { float(gx - wx), float(gy - wy) };
+    }
+
     SDL_Window* sdl() const { return m_window; }
     PlatformWindowCallbacks& callbacks() { return m_callbacks; }
     Rgba clear_color = Rgba::white();
@@ -399,19 +414,24 @@ void SdlPlatform::run(App& app)
                 break;
             case SDL_MOUSEWHEEL:
                 if ((w = window_for(e.wheel.windowID))) {
-                    // Lines become pixels: three 16px lines a notch, like most desktops.
-                    float line = 16 * 3;
-                    int mx = 0, my = 0;
-                    SDL_GetMouseState(&mx, &my);
-                    w->callbacks().on_input(ScrollWheelEvent { { float(mx), float(my) },
-                        { e.wheel.preciseX * line, e.wheel.preciseY * line }, false, modifiers_now() });
+                    // SDL counts notches, positive up and right; a wheel to
+                    // the right moves the content left.
+                    float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+                    Point lines { -e.wheel.preciseX * flip * lines_per_notch, e.wheel.preciseY * flip * lines_per_notch };
+                    w->callbacks().on_input(ScrollWheelEvent { { float(e.wheel.mouseX), float(e.wheel.mouseY) },
+                        ScrollDelta::lines(lines), modifiers_now() });
                 }
                 break;
             case SDL_KEYDOWN:
+            case SDL_KEYUP:
                 if ((w = window_for(e.key.windowID))) {
+                    // The event's own modifier state includes this key.
+                    Modifiers modifiers = modifiers_from(e.key.keysym.mod);
                     std::string key = key_name(e.key.keysym.sym);
-                    if (!key.empty())
-                        w->callbacks().on_key_down(KeyDownEvent { Keystroke { modifiers_now(), std::move(key), {} }, e.key.repeat != 0 });
+                    if (key.empty())
+                        w->callbacks().on_modifiers_changed(modifiers);
+                    else if (e.type == SDL_KEYDOWN)
+                        w->callbacks().on_key_down(KeyDownEvent { Keystroke { modifiers, std::move(key), {} }, e.key.repeat != 0 });
                 }
                 break;
             case SDL_TEXTINPUT:
@@ -429,12 +449,8 @@ void SdlPlatform::run(App& app)
                 }
                 break;
             case SDL_DROPCOMPLETE:
-                if ((w = window_for(e.drop.windowID)) && !m_dropped_files.empty()) {
-                    // SDL gives no drop position; the pointer is where the drop ended.
-                    int mx = 0, my = 0;
-                    SDL_GetMouseState(&mx, &my);
-                    w->callbacks().on_file_drop(m_dropped_files, { float(mx), float(my) });
-                }
+                if ((w = window_for(e.drop.windowID)) && !m_dropped_files.empty())
+                    w->callbacks().on_file_drop(m_dropped_files, w->pointer_from_desktop());
                 m_dropped_files.clear();
                 break;
             case SDL_WINDOWEVENT:

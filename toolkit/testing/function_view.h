@@ -6,6 +6,7 @@
 #include "toolkit/testing/headless_platform.h"
 #include "toolkit/window/window.h"
 
+#include <cassert>
 #include <functional>
 
 namespace toolkit {
@@ -24,6 +25,16 @@ inline UiResult<WindowHandle<FunctionView>> open_function_window(App& app, Size 
     return app.open_window<FunctionView>(options, [&](Window&, App& a) {
         return a.new_entity<FunctionView>([&](Context<FunctionView>&) { return FunctionView { std::move(render) }; });
     });
+}
+
+/// Opens a headless window of `size` rendering with `render`, drawn once.
+inline TestWindow open_test_window(App& app, Size size, std::function<AnyElement(Window&, Context<FunctionView>&)> render)
+{
+    auto handle = open_function_window(app, size, std::move(render));
+    assert(handle && "a headless window always opens");
+    TestWindow tw(app, handle->id);
+    tw.draw();
+    return tw;
 }
 
 }

@@ -85,7 +85,7 @@ std::optional<Bounds> TestWindow::bounds_of(ElementId const& id)
 void TestWindow::mouse_move(Point p)
 {
     draw();
-    window().dispatch_event(MouseMoveEvent { p, m_pressed, {} });
+    window().dispatch_event(MouseMoveEvent { p, m_pressed, m_modifiers });
     draw();
 }
 
@@ -93,7 +93,8 @@ void TestWindow::mouse_down(Point p, MouseButton button)
 {
     draw();
     m_pressed = button;
-    window().dispatch_event(MouseDownEvent { button, p, {}, 1 });
+    int count = m_clicks.press(button, p, m_app.clock().now());
+    window().dispatch_event(MouseDownEvent { button, p, m_modifiers, count });
     draw();
 }
 
@@ -101,7 +102,7 @@ void TestWindow::mouse_up(Point p, MouseButton button)
 {
     draw();
     m_pressed.reset();
-    window().dispatch_event(MouseUpEvent { button, p, {}, 1 });
+    window().dispatch_event(MouseUpEvent { button, p, m_modifiers, m_clicks.count(button) });
     draw();
 }
 
@@ -124,7 +125,22 @@ bool TestWindow::click_element(ElementId const& id)
 void TestWindow::scroll(Point p, Point delta)
 {
     mouse_move(p);
-    window().dispatch_event(ScrollWheelEvent { p, delta, true, {} });
+    window().dispatch_event(ScrollWheelEvent { p, ScrollDelta::pixels(delta), m_modifiers });
+    draw();
+}
+
+void TestWindow::scroll_lines(Point p, Point lines)
+{
+    mouse_move(p);
+    window().dispatch_event(ScrollWheelEvent { p, ScrollDelta::lines(lines), m_modifiers });
+    draw();
+}
+
+void TestWindow::set_modifiers(Modifiers modifiers)
+{
+    draw();
+    m_modifiers = modifiers;
+    window().dispatch_modifiers_changed(modifiers);
     draw();
 }
 

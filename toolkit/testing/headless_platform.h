@@ -8,6 +8,7 @@
 #include "toolkit/app/app.h"
 #include "toolkit/app/clock.h"
 #include "toolkit/element/element_id.h"
+#include "toolkit/input/click_counter.h"
 #include "toolkit/scene/atlas_registry.h"
 #include "toolkit/services/scripted_desktop_services.h"
 #include "toolkit/window/platform.h"
@@ -116,13 +117,21 @@ public:
     /// calling test (by returning empty bounds) when it was not drawn.
     std::optional<Bounds> bounds_of(ElementId const& id);
     void mouse_move(Point p);
+    /// Presses count as double or triple clicks when they follow each other
+    /// closely in (fake) time and place, as on a desktop.
     void mouse_down(Point p, MouseButton button = MouseButton::Left);
     void mouse_up(Point p, MouseButton button = MouseButton::Left);
     /// Press and release at `p`.
     void click(Point p, MouseButton button = MouseButton::Left);
     /// Click at the centre of the element with `id`; false if it is not drawn.
     bool click_element(ElementId const& id);
+    /// A touchpad scroll of `delta` pixels at `p`.
     void scroll(Point p, Point delta);
+    /// A mouse wheel turned by `lines` at `p`.
+    void scroll_lines(Point p, Point lines);
+    /// Holds `modifiers` from now on (mouse events carry them); a change
+    /// reaches the modifier listeners as pressing a modifier key would.
+    void set_modifiers(Modifiers modifiers);
     /// Presses the keystroke written as "ctrl-s" (and draws); true when handled.
     bool press(std::string_view keystroke, std::string key_char = {});
     /// Advances the fake clock and runs what became due.
@@ -132,6 +141,8 @@ private:
     App& m_app;
     WindowId m_id;
     std::optional<MouseButton> m_pressed;
+    Modifiers m_modifiers;
+    ClickCounter m_clicks;
 };
 
 }

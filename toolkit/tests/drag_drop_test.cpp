@@ -100,3 +100,57 @@ TEST_F(DragFixture, DesktopFileDropReachesTheBoxUnderThePointer)
     EXPECT_EQ(received, (std::vector<std::string> { "/tmp/a.patch", "/tmp/b b.png" }));
     EXPECT_FALSE(is_drag_active(app));
 }
+
+TEST_F(DragFixture, ADragSetsTheCursorOfTheWholeWindow)
+{
+    auto tw = open_test_window(app, { 400, 300 }, [&](Window&, Context<FunctionView>&) {
+        auto image = std::function<AnyElement(DraggedFile const&, Window&, App&)>([](DraggedFile const&, Window&, App&) {
+            return into_any(div().size(px(1)));
+        });
+        return into_any(div().size_full().flex_row()
+                .child(div().id("plain").w(px(50)).h(px(50)).on_drag(DraggedFile { "a" }, image))
+                .child(div().id("resizer").w(px(50)).h(px(50)).drag_cursor(CursorStyle::ResizeLeftRight).on_drag(DraggedFile { "b" }, image))
+                .child(div().id("button").w(px(50)).h(px(50)).cursor_pointer()));
+    });
+    struct Case {
+        char const* source;
+        Point press;
+        CursorStyle during;
+    };
+    Case const cases[] = {
+        { "plain", { 25, 25 }, CursorStyle::Arrow },
+        { "resizer", { 75, 25 }, CursorStyle::ResizeLeftRight },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.source);
+        tw.mouse_move({ 125, 25 });
+        EXPECT_EQ(tw.platform_window().cursor(), CursorStyle::PointingHand);
+        tw.mouse_down(c.press);
+        tw.mouse_move({ c.press.x + 10, c.press.y });
+        // Over the button the drag's cursor stays, and outside every box too.
+        tw.mouse_move({ 125, 25 });
+        EXPECT_EQ(tw.platform_window().cursor(), c.during);
+        tw.mouse_move({ 300, 200 });
+        EXPECT_EQ(tw.platform_window().cursor(), c.during);
+        tw.mouse_up({ 125, 25 });
+        EXPECT_EQ(tw.platform_window().cursor(), CursorStyle::PointingHand);
+    }
+}
+
+TEST_F(DragFixture, ADesktopDropIsHeardAsADragMoveAtTheDropPointFirst)
+{
+    std::vector<std::string> events;
+    auto tw = open_test_window(app, { 400, 300 }, [&](Window&, Context<FunctionView>&) {
+        return into_any(div().size_full().flex_col()
+                .child(div().id("tabs").h(px(40)).w_full()
+                           .on_drag_move<ExternalPaths>([&](DragMoveEvent<ExternalPaths> const& e, Window&, App&) {
+                               bool over = e.bounds.contains(e.position);
+                               events.push_back(std::string(over ? "over " : "away ") + std::to_string(e.payload.paths.size()));
+                           })
+                           .on_drop<ExternalPaths>([&](ExternalPaths const& p, Window&, App&) { events.push_back("drop " + p.paths.front()); })));
+    });
+    tw.window().dispatch_file_drop({ "/home/me/repo" }, { 100, 20 });
+    tw.window().dispatch_file_drop({ "/home/me/a", "/home/me/b" }, { 100, 200 });
+    EXPECT_EQ(events, (std::vector<std::string> { "over 1", "drop /home/me/repo", "away 2" }));
+    EXPECT_FALSE(is_drag_active(app));
+}

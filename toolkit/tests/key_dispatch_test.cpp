@@ -24,11 +24,7 @@ struct KeysFixture : ::testing::Test {
 
     TestWindow open(std::function<AnyElement(Window&, Context<FunctionView>&)> fn)
     {
-        auto handle = open_function_window(app, { 400, 300 }, std::move(fn));
-        EXPECT_TRUE(handle.has_value());
-        TestWindow tw(app, handle->id);
-        tw.draw();
-        return tw;
+        return open_test_window(app, { 400, 300 }, std::move(fn));
     }
 
     // A workspace with three tab stops, the second inside an "Editor" context.

@@ -40,11 +40,29 @@ struct MouseMoveEvent {
     Modifiers modifiers;
 };
 
-/// A wheel or touchpad scroll; `delta` in pixels (lines are converted).
+/// How far a wheel or touchpad moved: touchpads count pixels, mouse
+/// wheels count lines. Positive y scrolls toward the top, positive x toward
+/// the left (the content follows the fingers).
+struct ScrollDelta {
+    enum class Unit : uint8_t { Pixels, Lines };
+    Point amount;
+    Unit unit = Unit::Pixels;
+
+    static ScrollDelta pixels(Point p) { return { p, Unit::Pixels }; }
+    static ScrollDelta lines(Point l) { return { l, Unit::Lines }; }
+    bool is_lines() const { return unit == Unit::Lines; }
+    /// The movement in pixels, a line being `line_height` pixels.
+    Point pixel_delta(float line_height) const
+    {
+        return is_lines() ? Point { amount.x * line_height, amount.y * line_height } : amount;
+    }
+    friend bool operator==(ScrollDelta, ScrollDelta) = default;
+};
+
+/// A wheel or touchpad scroll at the pointer.
 struct ScrollWheelEvent {
     Point position;
-    Point delta;
-    bool precise = false;
+    ScrollDelta delta;
     Modifiers modifiers;
 };
 

@@ -39,6 +39,8 @@ public:
     virtual WindowControlArea hit_test_window_control(Point position) = 0;
     virtual void on_expose() = 0;
     virtual void on_key_down(KeyDownEvent const&) { }
+    /// The held modifiers changed with no other key.
+    virtual void on_modifiers_changed(Modifiers) { }
     /// Text committed by the keyboard or an input method.
     virtual void on_text_input(std::string const&) { }
     /// An input method's composition and its caret, in UTF-16 units.

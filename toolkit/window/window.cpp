@@ -127,7 +127,7 @@ void Window::draw()
     m_id_stack.assign(1, root_global_id);
     m_text_styles.assign(1, TextStyle {});
     m_text_styles.back().font_size = rem_size();
-    m_text_styles.back().line_height = std::round(rem_size() * 1.25f);
+    m_text_styles.back().line_height = line_height();
     Size size = viewport_size();
     m_masks.assign(1, ContentMask { { {}, size } });
     m_opacities.assign(1, 1.f);
@@ -177,6 +177,9 @@ void Window::draw()
         std::swap(m_id_stack, d.id_stack);
         std::swap(m_text_styles, d.text_styles);
     }
+    // A drag owns the pointer: its cursor shows over whatever lies beneath.
+    if (auto const& drag = m_app.global<DragGlobals>().active)
+        set_window_cursor_style(drag->cursor);
     m_app.end_update();
 
     m_scene.finish();
@@ -415,10 +418,12 @@ void Window::dispatch_event(InputEvent const& event)
 {
     std::visit([&](auto const& e) {
         using E = std::decay_t<decltype(e)>;
-        if constexpr (!std::is_same_v<E, MouseExitEvent>)
+        if constexpr (!std::is_same_v<E, MouseExitEvent>) {
             m_mouse_position = e.position;
-        else
+            m_modifiers = e.modifiers;
+        } else {
             m_mouse_position = { -1e6f, -1e6f };
+        }
     }, event);
 
     // Hover changes redraw (hover styles and cursors follow the pointer).
@@ -475,8 +480,20 @@ void Window::focus_previous()
     mark_dirty();
 }
 
+bool Window::dispatch_modifiers_changed(Modifiers modifiers)
+{
+    if (modifiers == m_modifiers)
+        return false;
+    m_modifiers = modifiers;
+    m_app.begin_update();
+    bool stopped = m_keys.dispatch_modifiers_changed({ modifiers }, *this, m_app);
+    m_app.end_update();
+    return stopped;
+}
+
 bool Window::dispatch_key_down(KeyDownEvent const& event)
 {
+    m_modifiers = event.keystroke.modifiers;
     m_app.begin_update();
     auto before = m_keys.focused();
     bool handled = m_keys.dispatch_key_down(event, *this, m_app);
@@ -524,7 +541,11 @@ void Window::dispatch_file_drop(std::vector<std::string> const& paths, Point pos
     if (drags.active || paths.empty())
         return;
     drags.active = ActiveDrag { std::make_shared<ExternalPaths const>(ExternalPaths { paths }), std::type_index(typeid(ExternalPaths)), 0, nullptr };
-    dispatch_event(MouseUpEvent { MouseButton::Left, position, {}, 1 });
+    // The platform reports no moves while another application drags over
+    // the window, so drag-move listeners hear the drop point once before the
+    // drop itself.
+    dispatch_event(MouseMoveEvent { position, std::nullopt, m_modifiers });
+    dispatch_event(MouseUpEvent { MouseButton::Left, position, m_modifiers, 1 });
     m_app.global<DragGlobals>().active.reset();
     mark_dirty();
 }

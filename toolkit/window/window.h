@@ -22,6 +22,7 @@
 #include "toolkit/window/platform.h"
 #include "toolkit/window/window_options.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,9 @@ public:
     float scale_factor() const;
     /// 16 × the UI scale.
     float rem_size() const { return 16.f * m_app.ui_scale(); }
+    /// The height of a line of the window's default text: what a wheel
+    /// counting lines scrolls per line.
+    float line_height() const { return std::round(rem_size() * 1.25f); }
     TextBackend& text_backend() { return *m_text_backend; }
     void set_text_backend(std::shared_ptr<TextBackend> system);
     /// The text style inherited at this point of the tree.
@@ -163,12 +167,19 @@ public:
     void focus(FocusHandle const& handle);
     void blur();
     bool is_focused(FocusHandle const& handle) const { return m_keys.is_focused(handle); }
+    /// The focused handle, when its box was drawn in the last frame.
+    std::optional<FocusHandle> focused_handle() const { return m_keys.focused_handle(); }
     void focus_next();
     void focus_previous();
     /// Dispatches a key press along the focus path; true when handled.
     bool dispatch_key_down(KeyDownEvent const& event);
     /// Offers an action along the focus path, then to the app; true when handled.
     bool dispatch_action(Action const& action);
+    /// The modifiers held as of the last input event.
+    Modifiers modifiers() const { return m_modifiers; }
+    /// Records the held modifiers and, when they changed, tells the
+    /// listeners on the focus path; true when one stopped it.
+    bool dispatch_modifiers_changed(Modifiers modifiers);
     /// The focused element's text input handler, registered during paint.
     void handle_input(FocusHandle const& handle, std::shared_ptr<InputHandler> handler) { m_keys.handle_input(handle, std::move(handler)); }
     /// Commits text into the focused handler (replacing any composition).
@@ -178,7 +189,8 @@ public:
     /// Where the candidate window goes: the bounds of the selection.
     std::optional<Bounds> ime_cursor_bounds();
     /// Offers files dropped from another application to the boxes under
-    /// `position` that take `ExternalPaths`, as a release there would.
+    /// `position` that take `ExternalPaths`, as a drag moving there and
+    /// released would.
     void dispatch_file_drop(std::vector<std::string> const& paths, Point position);
 
     // Window controls and lifecycle -----------------------------------------
@@ -234,6 +246,7 @@ public:
     WindowControlArea hit_test_window_control(Point position) override;
     void on_expose() override { mark_dirty(); }
     void on_key_down(KeyDownEvent const& event) override { dispatch_key_down(event); }
+    void on_modifiers_changed(Modifiers modifiers) override { dispatch_modifiers_changed(modifiers); }
     void on_text_input(std::string const& text) override { dispatch_text_input(text); }
     void on_text_editing(std::string const& text, size_t caret_units) override { dispatch_text_editing(text, caret_units); }
     void on_file_drop(std::vector<std::string> const& paths, Point position) override { dispatch_file_drop(paths, position); }
@@ -317,6 +330,7 @@ private:
     KeyDispatch m_keys;
     bool m_propagate = true;
     Point m_mouse_position { -1e6f, -1e6f };
+    Modifiers m_modifiers;
     std::optional<GlobalElementId> m_pressed_element;
 
     std::unordered_set<EntityId> m_rendered_views;
