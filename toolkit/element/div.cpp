@@ -409,7 +409,7 @@ void Div::register_mouse_listeners(Bounds bounds, Window& window)
 
 void Div::register_scroll_listener(Window& window)
 {
-    if (!m_scroll_handle || !m_hitbox)
+    if (!m_scroll_handle || !m_hitbox || !scrolls())
         return;
     bool scroll_x = m_style.overflow_x == Overflow::Scroll, scroll_y = m_style.overflow_y == Overflow::Scroll;
     window.on_mouse_event<ScrollWheelEvent>([handle = *m_scroll_handle, hitbox = *m_hitbox, scroll_x, scroll_y, restrict = m_restrict_scroll_to_axis](

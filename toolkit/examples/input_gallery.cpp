@@ -44,6 +44,20 @@ std::string modifier_names(Modifiers m)
 
 }
 
+void InputPage::open_menu(Point at, Window& window)
+{
+    menu_restore.remember(window);
+    menu_at = at;
+    window.focus(menu_focus);
+}
+
+void InputPage::close_menu(Window& window)
+{
+    menu_at.reset();
+    menu_restore.restore(window);
+    window.mark_dirty();
+}
+
 AnyElement InputPage::render(Window& window, Context<InputPage>&)
 {
     auto buf = buffer;
@@ -89,6 +103,26 @@ AnyElement InputPage::render(Window& window, Context<InputPage>&)
         return rows;
     }).track_scroll(scroll).flex_1();
 
+    auto render_menu = [&] {
+        auto menu = div().id("menu").track_focus(menu_focus).w(px(200)).flex_col().p(px(6)).gap(px(2)).bg(Rgba::white()).rounded(px(8))
+                        .border(1).border_color(Rgba::hex(0x0000001a)).shadow({ BoxShadow { Rgba::hex(0x0f172a40), { 0, 10 }, 24, 0 } }).occlude()
+                        .on_key_down([this](KeyDownEvent const& e, Window& w, App&) {
+                            if (e.keystroke.key == "escape") {
+                                w.keys().stop_propagation();
+                                close_menu(w);
+                            }
+                        });
+        for (char const* entry : { "Checkout", "Rename…", "Delete" })
+            menu.add_child(div().id(ElementId(std::string("menu-") + entry)).h(px(28)).px(px(10)).flex_row().items_center().rounded(px(5))
+                               .hover([](StyleRefinement s) { return std::move(s).bg(Rgba::hex(0x3b82f622)); })
+                               .on_click([this, entry](ClickEvent const&, Window& w, App&) {
+                                   menu_choice = std::string("Chose ") + entry;
+                                   close_menu(w);
+                               })
+                               .child(text(entry)));
+        return deferred(anchored().position(menu_at.value_or(Point {})).child(std::move(menu))).priority(10000);
+    };
+
     auto log = div().id("log").track_scroll(log_scroll).restrict_scroll_to_axis().flex_1().flex_col().overflow_y_scroll()
                    .rounded(px(8)).border(1).border_color(slate).bg(Rgba::white()).font_family("Lilex");
     for (size_t i = 0; i < log_lines; ++i)
@@ -133,7 +167,11 @@ AnyElement InputPage::render(Window& window, Context<InputPage>&)
                                        selected = 0;
                                        scroll.scroll_to_item(0, ScrollStrategy::Top);
                                        w.mark_dirty();
-                                   })))
+                                   }))
+                                   .child(button("menu-button", "Branch menu", menu_button).on_click([this](ClickEvent const& e, Window& w, App&) {
+                                       open_menu({ e.bounds.origin.x, e.bounds.bottom() + 4 }, w);
+                                   }))
+                                   .child(div().flex_row().items_center().child(text(menu_choice))))
                         .child(div().flex_row().gap(px(10)).items_center()
                                    .child(branch_chip("main"))
                                    .child(branch_chip("feature/login"))
@@ -157,7 +195,8 @@ AnyElement InputPage::render(Window& window, Context<InputPage>&)
                         .child(div().flex_1().min_h(px(0)).flex_row().gap(px(14))
                                    .child(div().id("list-box").flex_1().flex_col().rounded(px(8)).overflow_hidden().border(1).border_color(slate)
                                               .child(std::move(list)))
-                                   .child(std::move(side))));
+                                   .child(std::move(side)))
+                        .child_if(menu_at.has_value(), render_menu()));
 }
 
 }

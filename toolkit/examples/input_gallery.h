@@ -4,11 +4,12 @@
 // methods, buttons reached with Tab and pressed with Enter, branches dragged
 // onto a drop zone, a list of a million rows that scrolls with the wheel
 // or jumps to a row, an activity log that keeps its newest line in view,
-// a pad that tells single, double and triple clicks apart, and the held
-// modifiers.
+// a pad that tells single, double and triple clicks apart, the held
+// modifiers, and a menu that gives focus back to what had it when it closes.
 
 #include "toolkit/toolkit.h"
 
+#include <optional>
 #include <string>
 
 namespace toolkit::gallery {
@@ -18,6 +19,11 @@ struct InputPage {
     FocusHandle jump_button = FocusHandle().tab_stop(true);
     FocusHandle top_button = FocusHandle().tab_stop(true);
     FocusHandle add_button = FocusHandle().tab_stop(true);
+    FocusHandle menu_button = FocusHandle().tab_stop(true);
+    FocusHandle menu_focus;
+    FocusRestore menu_restore;
+    std::optional<Point> menu_at;
+    std::string menu_choice;
     // The page itself takes focus on a click on its background, so that
     // modifier changes reach it.
     FocusHandle page_focus;
@@ -32,6 +38,8 @@ struct InputPage {
     Modifiers modifiers;
 
     AnyElement render(Window& window, Context<InputPage>& cx);
+    void open_menu(Point at, Window& window);
+    void close_menu(Window& window);
 };
 
 }
