@@ -1,3 +1,4 @@
+#include "threaded_platform.h"
 #include "toolkit/app/app.h"
 #include "toolkit/testing/headless_platform.h"
 #include "toolkit/window/window.h"
@@ -155,23 +156,7 @@ TEST_F(AppFixture, BackgroundResultsComeBackOnTheUiThread)
 TEST(AppThreaded, BackgroundWorkRunsOnAThread)
 {
     // The SDL-free threaded mode: a headless platform that is not deterministic.
-    struct ThreadedPlatform final : Platform {
-        SystemClock clock_;
-        AtlasRegistry atlases_;
-        Clock const& clock() const override { return clock_; }
-        bool deterministic() const override { return false; }
-        std::unique_ptr<PlatformWindow> open_window(WindowOptions const&, PlatformWindowCallbacks&) override { return nullptr; }
-        void run(App&) override { }
-        void quit() override { }
-        void wake() override { }
-        std::vector<DisplayInfo> displays() const override { return {}; }
-        std::optional<DisplayInfo> primary_display() const override { return std::nullopt; }
-        ScriptedDesktopServices services_;
-        DesktopServices& desktop_services() override { return services_; }
-        void write_clipboard_text(std::string const&) override { }
-        std::optional<std::string> read_clipboard_text() override { return std::nullopt; }
-        AtlasRegistry& atlases() override { return atlases_; }
-    } platform;
+    toolkit::testing::ThreadedPlatform platform;
     App app(platform);
     std::thread::id ui = std::this_thread::get_id(), worker, delivered;
     auto task = app.background<int>([&] { worker = std::this_thread::get_id(); return 1; },

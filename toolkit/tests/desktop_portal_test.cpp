@@ -3,6 +3,9 @@
 
 #include "fake_desktop_portal.h"
 #include "fake_program.h"
+#include "threaded_platform.h"
+#include "toolkit/app/app.h"
+#include "toolkit/services/app_services.h"
 #include "toolkit/services/system_desktop_services.h"
 
 #include "test-support/temp_dir.h"
@@ -263,4 +266,29 @@ TEST_F(PortalFixture, APortalThatRefusesALinkIsNotBypassed)
     ASSERT_FALSE(opened.has_value());
     EXPECT_EQ(opened.error().message, "The desktop portal refused the request: Not allowed by the test");
     EXPECT_FALSE(opener.ran());
+}
+
+TEST_F(PortalFixture, ViewsGetThePortalsAnswerOnTheUiThread)
+{
+    FakeDesktopPortal portal(bus.address());
+    portal.script({ PortalBehaviour::Answer, 0, { "file:///work/repo" } });
+    SystemDesktopServices services(settings);
+    ThreadedPlatform platform(&services);
+    App app(platform);
+    auto const ui_thread = std::this_thread::get_id();
+    std::optional<PathPromptAnswer> received;
+    std::thread::id delivered_on;
+
+    auto task = prompt_for_paths(app, one_folder("Open Git Repository"), [&](PathPromptAnswer answer, App&) {
+        received = std::move(answer);
+        delivered_on = std::this_thread::get_id();
+    });
+    for (int i = 0; i < 3000 && !received; ++i) {
+        app.run_once();
+        std::this_thread::sleep_for(10ms);
+    }
+
+    ASSERT_TRUE(received && *received && **received);
+    EXPECT_EQ(***received, Paths { "/work/repo" });
+    EXPECT_EQ(delivered_on, ui_thread);
 }
