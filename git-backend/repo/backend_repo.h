@@ -56,6 +56,8 @@ public:
 
     // Inherent operations the other areas of the backend build on.
     Result<RepoStatus> status_cancellable_impl(CancellationToken const& token);
+    /// Every submodule, nested ones included, sorted by path; `Cancelled` once the token is set.
+    Result<std::vector<Submodule>> list_submodules_cancellable_impl(CancellationToken const& token);
     Result<std::vector<Branch>> list_branches_impl();
     /// The checked-out branch; none while HEAD is detached.
     Result<std::optional<std::string>> checked_out_branch();

@@ -201,35 +201,5 @@ Result<MergetoolResult> BackendRepo::launch_mergetool(Path const&)
 
 // --- Submodules ---
 
-Result<std::vector<Submodule>> BackendRepo::list_submodules()
-{
-    return NOT_YET_BUILT("list_submodules");
-}
-
-Result<std::vector<Submodule>> BackendRepo::list_submodules_cancellable(Token const&)
-{
-    return NOT_YET_BUILT("list_submodules_cancellable");
-}
-
-Result<SubmoduleDiffSummary> BackendRepo::submodule_diff_summary(DiffTarget const&)
-{
-    return NOT_YET_BUILT("submodule_diff_summary");
-}
-
-
-
-
-
-
-
-Result<CommandOutput> BackendRepo::change_submodule_pointer_with_output(Path const&, std::string_view)
-{
-    return NOT_YET_BUILT("change_submodule_pointer_with_output");
-}
-
-Result<CommandOutput> BackendRepo::remove_submodule_with_output(Path const&)
-{
-    return NOT_YET_BUILT("remove_submodule_with_output");
-}
 
 }

@@ -1,6 +1,7 @@
 #include "git-backend/repo/submodules/walk.h"
 
 #include "foundation/process/output_text.h"
+#include "git-backend/repo/submodules/listing.h"
 #include "git-backend/repo/submodules/trust.h"
 #include "git-backend/util/run_wrappers.h"
 
@@ -11,17 +12,6 @@ using foundation::Result;
 namespace fs = std::filesystem;
 
 namespace {
-
-bool inside(fs::path const& path, fs::path const& container)
-{
-    auto p = path.begin();
-    for (auto const& part : container) {
-        if (p == path.end() || *p != part)
-            return false;
-        ++p;
-    }
-    return true;
-}
 
 struct Listed {
     std::string name;
@@ -67,22 +57,6 @@ Result<void> act(fs::path const& root, fs::path const& declaring_base, fs::path 
     return {};
 }
 
-// The repository checked out at a submodule's path, if any.
-std::optional<libgit::Repository> open_nested(git_repository* repo, fs::path const& path)
-{
-    char const* workdir = git_repository_workdir(repo);
-    if (!workdir)
-        return std::nullopt;
-    fs::path location = fs::path(workdir) / path;
-    std::error_code ec;
-    if (!fs::exists(location / ".git", ec))
-        return std::nullopt;
-    git_repository* raw = nullptr;
-    if (git_repository_open_ext(&raw, location.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) != 0)
-        return std::nullopt;
-    return libgit::Repository(raw);
-}
-
 }
 
 fs::path base_directory(git_repository* repo)
@@ -99,40 +73,20 @@ Result<bool> walk(git_repository* repo, fs::path const& root, fs::path const& pr
     for (auto const& submodule : submodules) {
         fs::path full = prefix / submodule.path;
         if (filter && *filter != full) {
-            if (inside(*filter, full)) {
-                if (auto nested = open_nested(repo, submodule.path))
+            if (starts_with_components(*filter, full)) {
+                if (auto nested = TRY(open_gitlink(repo, submodule.path)))
                     if (TRY(walk(nested->get(), root, full, filter, mode)))
                         return true;
             }
             continue;
         }
         TRY(act(root, base, full, submodule, mode));
-        if (auto nested = open_nested(repo, submodule.path))
+        if (auto nested = TRY(open_gitlink(repo, submodule.path)))
             TRY(walk(nested->get(), root, full, std::nullopt, mode));
         if (filter)
             return true;
     }
     return false;
-}
-
-foundation::CommandOutput combine(std::string command, std::vector<foundation::CommandOutput> const& outputs)
-{
-    auto join = [&](auto field) {
-        std::string joined;
-        for (auto const& output : outputs) {
-            std::string text = output.*field;
-            while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-                text.pop_back();
-            if (text.empty())
-                continue;
-            if (!joined.empty())
-                joined += '\n';
-            joined += text;
-        }
-        return joined;
-    };
-    return foundation::CommandOutput { std::move(command), join(&foundation::CommandOutput::stdout_text),
-        join(&foundation::CommandOutput::stderr_text), 0 };
 }
 
 }

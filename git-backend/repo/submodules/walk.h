@@ -29,7 +29,4 @@ std::filesystem::path base_directory(git_repository* repo);
 foundation::Result<bool> walk(git_repository* repo, std::filesystem::path const& root, std::filesystem::path const& prefix,
     std::optional<std::filesystem::path> const& filter, Mode mode);
 
-/// Folds command outputs into one under a command text.
-foundation::CommandOutput combine(std::string command, std::vector<foundation::CommandOutput> const& outputs);
-
 }
