@@ -46,6 +46,8 @@ bool is_valid(ProcessCommand const& command)
     for (auto const& arg : command.args)
         if (has_zero_byte(arg))
             return false;
+    if (command.working_directory && has_zero_byte(*command.working_directory))
+        return false;
     for (auto const& [key, value] : command.env_changes) {
         if (key.empty() || has_zero_byte(key) || key.find('=') != std::string::npos)
             return false;
@@ -127,6 +129,8 @@ std::expected<Child, int> spawn_or_errno(ProcessCommand const& command, SpawnOpt
     wire(options.stdin_mode, in, 0, true);
     wire(options.stdout_mode, out, 1, false);
     wire(options.stderr_mode, err, 2, false);
+    if (command.working_directory)
+        posix_spawn_file_actions_addchdir_np(&setup.actions, command.working_directory->c_str());
 
     // Signals this process ignores (SIGPIPE in particular) must not stay
     // ignored in git, and no signal may start out blocked there.

@@ -22,6 +22,8 @@ struct ProcessCommand {
     std::vector<std::string> args;
     /// Environment changes for the child only: a value sets the variable, none removes it.
     std::map<std::string, std::optional<std::string>> env_changes;
+    /// The child's working directory; none keeps this process's.
+    std::optional<std::string> working_directory;
 
     ProcessCommand() = default;
     explicit ProcessCommand(std::string program_)

@@ -60,7 +60,7 @@ bool operator==(ConflictFileStages const& a, ConflictFileStages const& b)
 
 Result<CommandOutput> MergetoolResult::to_command_output() const
 {
-    if (!success)
+    if (!resolved)
         return std::unexpected(Error::backend(fmt::format("Mergetool '{}' did not complete successfully", tool_name)));
     return CommandOutput { fmt::format("mergetool ({})", tool_name), stdout_text, stderr_text, exit_code };
 }
@@ -73,7 +73,8 @@ std::string MergetoolResult::debug_text() const
         .field("stdout", stdout_text)
         .field("stderr", stderr_text)
         .field("exit_code", exit_code)
-        .field("success", success)
+        .field("resolved", resolved)
+        .field("merged", merged)
         .finish();
 }
 

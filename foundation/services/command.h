@@ -53,7 +53,10 @@ struct MergetoolResult {
     std::string stdout_text;
     std::string stderr_text;
     std::optional<int32_t> exit_code;
-    bool success = false;
+    /// Whether the conflict was judged resolved and the result staged.
+    bool resolved = false;
+    /// The merged file's bytes after the tool; present only when resolved and the file exists.
+    std::optional<std::string> merged;
 
     /// A successful run as the command-log entry "mergetool (<tool>)"; an
     /// unsuccessful one as the error "Mergetool '<tool>' did not complete successfully".

@@ -39,6 +39,7 @@ std::string SafePushAfterCommitDecision::debug_text() const
 {
     struct Visitor {
         std::string operator()(Push const& p) const { return debug::Struct("Push").field("target", p.target).finish(); }
+        std::string operator()(PushSetUpstream const& p) const { return debug::Struct("PushSetUpstream").field("target", p.target).finish(); }
         std::string operator()(Blocked const& b) const
         {
             return debug::Struct("Blocked").field("lease", b.lease).field("summary", b.summary).finish();

@@ -51,6 +51,11 @@ struct Push {
     SafePushAfterCommitTarget target;
     friend bool operator==(Push const&, Push const&) = default;
 };
+/// The commit can be pushed to the target, which then becomes the branch's upstream.
+struct PushSetUpstream {
+    SafePushAfterCommitTarget target;
+    friend bool operator==(PushSetUpstream const&, PushSetUpstream const&) = default;
+};
 /// A plain push is not safe; `summary` is the user text saying why.
 struct Blocked {
     std::optional<ForcePushLease> lease;
@@ -62,9 +67,10 @@ struct Blocked {
 /// The answer of `safe_push_after_commit`.
 struct SafePushAfterCommitDecision {
     using Push = safe_push_after_commit_decision::Push;
+    using PushSetUpstream = safe_push_after_commit_decision::PushSetUpstream;
     using Blocked = safe_push_after_commit_decision::Blocked;
 
-    std::variant<Push, Blocked> value;
+    std::variant<Push, PushSetUpstream, Blocked> value;
 
     std::string debug_text() const;
     friend bool operator==(SafePushAfterCommitDecision const&, SafePushAfterCommitDecision const&) = default;

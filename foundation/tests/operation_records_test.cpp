@@ -56,14 +56,14 @@ TEST(OperationRecords, Comparisons)
 
 TEST(OperationRecords, MergetoolResultAsCommandOutput)
 {
-    MergetoolResult done { "meld", "meld a b c", "ok", "", 0, true };
+    MergetoolResult done { "meld", "meld a b c", "ok", "", 0, true, "merged\n" };
     auto output = done.to_command_output();
     ASSERT_TRUE(output);
     EXPECT_EQ(output->command, "mergetool (meld)");
     EXPECT_EQ(output->stdout_text, "ok");
     EXPECT_EQ(output->exit_code, 0);
 
-    MergetoolResult failed { "meld", "meld a b c", "", "boom", 1, false };
+    MergetoolResult failed { "meld", "meld a b c", "", "boom", 1, false, std::nullopt };
     auto error = failed.to_command_output();
     ASSERT_FALSE(error);
     EXPECT_EQ(error.error().display_text(), "Mergetool 'meld' did not complete successfully");
@@ -80,6 +80,10 @@ TEST(OperationRecords, DiagnosticForms)
     SafePushAfterCommitDecision push { SafePushAfterCommitDecision::Push { { "origin", "main", "main", CommitId("abc") } } };
     EXPECT_EQ(push.debug_text(),
         "Push { target: SafePushAfterCommitTarget { remote: \"origin\", branch: \"main\", local_branch: \"main\", "
+        "local_head: CommitId(\"abc\") } }");
+    SafePushAfterCommitDecision set_upstream { SafePushAfterCommitDecision::PushSetUpstream { { "origin", "topic", "topic", CommitId("abc") } } };
+    EXPECT_EQ(set_upstream.debug_text(),
+        "PushSetUpstream { target: SafePushAfterCommitTarget { remote: \"origin\", branch: \"topic\", local_branch: \"topic\", "
         "local_head: CommitId(\"abc\") } }");
 
     EXPECT_EQ((SubmoduleTrustDecision { SubmoduleTrustDecision::Proceed {} }).debug_text(), "Proceed");

@@ -75,6 +75,9 @@ public:
     Result<std::optional<Path>> rename_destination_at_commit(CommitId const& commit, Path const& old_path);
     /// The tags of every remote, one git run per remote on threads of their own.
     Result<std::vector<RemoteTag>> list_remote_tags_cancellable_impl(Token const& token);
+    /// The tip of `branch` on `remote` as the remote has it now; none when the remote lacks the
+    /// branch. Fetches into FETCH_HEAD only: no remote-tracking reference changes.
+    Result<std::optional<CommitId>> remote_tip(std::string_view remote, std::string_view branch);
     /// The full id of the commit a (checked) revision names, as git resolves it.
     Result<CommitId> resolve_commit(std::string_view revision);
     bool index_has_conflicts() const;

@@ -2,8 +2,11 @@
 
 #include "foundation/process/output_text.h"
 #include "foundation/util/hex.h"
+#include "foundation/util/text_utils.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -348,6 +351,58 @@ foundation::Result<std::optional<foundation::UpstreamDivergence>> head_upstream_
     if (git_graph_ahead_behind(&ahead, &behind, repo, &tip, &upstream->second) != 0)
         return std::unexpected(libgit::error("rev_walk: "));
     return Answer(foundation::UpstreamDivergence { ahead, behind });
+}
+
+}
+
+namespace git_backend::repo::branches {
+
+namespace {
+
+// A signed decimal with an optional sign and nothing else; none when out of range.
+std::optional<int64_t> parse_signed_decimal(std::string_view text)
+{
+    std::string_view digits = text.starts_with('+') || text.starts_with('-') ? text.substr(1) : text;
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9')
+        return std::nullopt;
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+}
+
+std::vector<std::pair<std::string, foundation::RefMetadata>> parse_ref_metadata(std::string_view text)
+{
+    std::vector<std::pair<std::string, foundation::RefMetadata>> pairs;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        // At most four fields: a subject holding a NUL keeps it.
+        std::array<std::optional<std::string_view>, 4> fields;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            size_t nul = i + 1 < fields.size() ? line.find('\0') : std::string_view::npos;
+            fields[i] = line.substr(0, nul);
+            if (nul == std::string_view::npos)
+                break;
+            line.remove_prefix(nul + 1);
+        }
+        if (fields[0]->empty() || !fields[2])
+            continue;
+        auto time = parse_signed_decimal(foundation::text_utils::trim_ascii_whitespace(*fields[2]));
+        if (!time)
+            continue;
+        pairs.emplace_back(std::string(*fields[0]),
+            foundation::RefMetadata { std::string(fields[1].value_or("")), *time, std::string(fields[3].value_or("")) });
+    }
+    return pairs;
 }
 
 }

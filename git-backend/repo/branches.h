@@ -60,6 +60,10 @@ foundation::Result<bool> has_branch_sections(SharedRepo const& shared, BranchCon
 /// The branch lines of `git for-each-ref` with the four-field format.
 foundation::Result<std::vector<foundation::Branch>> parse_for_each_ref(std::string_view text);
 
+/// The (short name, tip metadata) pairs of `git for-each-ref` lines with four NUL-separated
+/// fields; malformed lines are skipped.
+std::vector<std::pair<std::string, foundation::RefMetadata>> parse_ref_metadata(std::string_view text);
+
 /// The upstream divergence of the checked-out branch; none when detached or without upstream.
 foundation::Result<std::optional<foundation::UpstreamDivergence>> head_upstream_divergence(git_repository* repo);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/auth/askpass.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 #include "git-backend/util/run.h"
 #include "git-backend/util/run_wrappers.h"
 
@@ -52,6 +53,53 @@ std::optional<std::vector<foundation::RemoteTag>> remote_tags_job(std::filesyste
     if (!output || output->status != 0)
         return std::nullopt;
     return ls_remote_tags(remote, foundation::process::output_text::bytes_to_text_preserving_utf8(output->stdout_bytes));
+}
+
+}
+
+namespace git_backend::repo::tags {
+
+namespace {
+
+// Calls `visit` with each line trimmed of white space, skipping empty ones.
+template<typename Visit>
+void for_each_trimmed_line(std::string_view text, Visit&& visit)
+{
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        auto line = foundation::text_utils::trim_ascii_whitespace(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty())
+            visit(line);
+    }
+}
+
+}
+
+std::vector<std::string> local_tags_to_prune(std::string_view tag_list, std::set<std::string> const& remote_names)
+{
+    std::vector<std::string> gone;
+    for_each_trimmed_line(tag_list, [&](std::string_view name) {
+        if (!remote_names.contains(std::string(name)))
+            gone.emplace_back(name);
+    });
+    return gone;
+}
+
+std::vector<std::pair<std::string, std::string>> moved_local_tags(std::string_view for_each_ref, RemoteTagMap const& remote_tags)
+{
+    std::vector<std::pair<std::string, std::string>> moved;
+    if (remote_tags.empty())
+        return moved;
+    for_each_trimmed_line(for_each_ref, [&](std::string_view line) {
+        size_t blank = line.find(' ');
+        if (blank == std::string_view::npos)
+            return;
+        auto found = remote_tags.find(std::string(line.substr(blank + 1)));
+        if (found != remote_tags.end() && found->second.second != line.substr(0, blank))
+            moved.emplace_back(found->second.first, found->first);
+    });
+    return moved;
 }
 
 }

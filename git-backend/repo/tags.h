@@ -8,7 +8,9 @@
 #include "foundation/services/cancellation.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,5 +26,15 @@ std::vector<foundation::RemoteTag> ls_remote_tags(std::string_view remote, std::
 /// One remote's tags; none when git cannot list them (unreachable, refused, cancelled).
 std::optional<std::vector<foundation::RemoteTag>> remote_tags_job(std::filesystem::path const& workdir, std::string const& remote,
     std::vector<foundation::auth::GitIntegrationCredential> credentials, foundation::CancellationToken token);
+
+/// What each tag name is on the remotes: the first remote (in list order) that has the name, and its object id.
+using RemoteTagMap = std::map<std::string, std::pair<std::string, std::string>>;
+
+/// The local tags no remote has: `git tag --list` lines, trimmed, in output order.
+std::vector<std::string> local_tags_to_prune(std::string_view tag_list, std::set<std::string> const& remote_names);
+
+/// (remote, tag) for each local tag a remote has at another object, from
+/// "<id> <name>" lines of `git for-each-ref`, in line order.
+std::vector<std::pair<std::string, std::string>> moved_local_tags(std::string_view for_each_ref, RemoteTagMap const& remote_tags);
 
 }

@@ -78,15 +78,6 @@ TEST(BackendRepoOperations, BareRepositoryRefusesWorkTreeStatus)
     EXPECT_TRUE(MUST(repo->log_history_mode_page(foundation::HistoryMode::FullReachable, 10, std::nullopt)).commits.empty());
 }
 
-TEST(BackendRepoOperations, OperationsNotBuiltFailHonestly)
-{
-    auto source = TestRepo::init();
-    auto repo = open_repo(source.path());
-    auto result = repo->launch_mergetool("x");
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().display_text(), "Unsupported: launch_mergetool is not available yet");
-}
-
 TEST(BackendRepoOperations, CurrentBranchHeadAndReflog)
 {
     auto source = TestRepo::init();

@@ -1,6 +1,7 @@
 #include "git-backend/tests/repo_fixture.h"
 
 #include <fmt/format.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace git_backend::test_util {
@@ -11,6 +12,35 @@ std::unique_ptr<repo::SharedRepo> open_shared(std::filesystem::path const& path)
     if (!opened)
         throw std::runtime_error("open failed: " + opened.error().message);
     return std::make_unique<repo::SharedRepo>(std::move(*opened));
+}
+
+ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> const& value)
+    : m_name(std::move(name))
+{
+    if (char const* old = std::getenv(m_name.c_str()))
+        m_old = old;
+    if (value)
+        ::setenv(m_name.c_str(), value->c_str(), 1);
+    else
+        ::unsetenv(m_name.c_str());
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_old)
+        ::setenv(m_name.c_str(), m_old->c_str(), 1);
+    else
+        ::unsetenv(m_name.c_str());
+}
+
+PrivateGlobalConfig::PrivateGlobalConfig()
+    : m_file(m_dir.path() / "gitconfig")
+{
+    test_support::isolate_git_environment();
+    std::error_code ignored;
+    if (char const* baseline = std::getenv("GIT_CONFIG_GLOBAL"))
+        std::filesystem::copy_file(baseline, m_file, ignored);
+    m_env.emplace("GIT_CONFIG_GLOBAL", m_file.string());
 }
 
 std::vector<std::string> split(std::string const& text, char separator)

@@ -7,6 +7,7 @@
 #include "test-support/test_repo.h"
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -27,5 +28,31 @@ void generate_history(test_support::TestRepo& repo, unsigned seed, int commits);
 /// Random uncommitted changes: staged and unstaged edits, deletions, renames,
 /// untracked files in new folders.
 void generate_worktree_changes(test_support::TestRepo& repo, unsigned seed);
+
+/// Sets (or, with none, removes) an environment variable until the end of the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, std::optional<std::string> const& value);
+    ~ScopedEnv();
+    ScopedEnv(ScopedEnv const&) = delete;
+    ScopedEnv& operator=(ScopedEnv const&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+/// Points git's global configuration (GIT_CONFIG_GLOBAL) at a private copy of the
+/// tests' baseline configuration for the scope.
+class PrivateGlobalConfig {
+public:
+    PrivateGlobalConfig();
+    std::filesystem::path const& file() const { return m_file; }
+
+private:
+    test_support::TempDir m_dir;
+    std::filesystem::path m_file;
+    std::optional<ScopedEnv> m_env;
+};
 
 }

@@ -14,33 +14,9 @@ using namespace git_backend;
 using foundation::SubmoduleTrustDecision;
 using test_support::TempDir;
 using test_support::TestRepo;
+using git_backend::test_util::PrivateGlobalConfig;
 
 namespace {
-
-// Points git's global configuration at a private file for the test's duration.
-class PrivateGlobalConfig {
-public:
-    PrivateGlobalConfig()
-    {
-        if (char const* old = std::getenv("GIT_CONFIG_GLOBAL"))
-            m_old = old;
-        m_file = m_dir.path() / "gitconfig";
-        ::setenv("GIT_CONFIG_GLOBAL", m_file.c_str(), 1);
-    }
-    ~PrivateGlobalConfig()
-    {
-        if (m_old)
-            ::setenv("GIT_CONFIG_GLOBAL", m_old->c_str(), 1);
-        else
-            ::unsetenv("GIT_CONFIG_GLOBAL");
-    }
-    std::filesystem::path const& file() const { return m_file; }
-
-private:
-    TempDir m_dir;
-    std::filesystem::path m_file;
-    std::optional<std::string> m_old;
-};
 
 std::shared_ptr<foundation::GitRepository> open_repo(std::filesystem::path const& path)
 {

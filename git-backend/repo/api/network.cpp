@@ -495,3 +495,99 @@ Result<CommandOutput> BackendRepo::push_after_commit_set_upstream_with_output(Sa
 }
 
 }
+
+namespace git_backend::repo::remotes::push {
+
+namespace {
+
+/// A decision not to push, with the user text saying why and no lease.
+SafePushAfterCommitDecision blocked(std::string summary)
+{
+    return SafePushAfterCommitDecision { SafePushAfterCommitDecision::Blocked { std::nullopt, std::move(summary) } };
+}
+
+}
+
+}
+
+namespace git_backend::repo {
+
+Result<std::optional<CommitId>> BackendRepo::remote_tip(std::string_view remote, std::string_view branch)
+{
+    TRY(check_argument(remote, "remote name"));
+    TRY(check_argument(branch, "branch name"));
+    std::string source = "refs/heads/" + std::string(branch);
+    std::string label = "git fetch --refmap= " + std::string(remote) + " " + source;
+    // An empty refmap keeps every remote-tracking reference as it is; the tip lands in FETCH_HEAD only.
+    auto command = commands::git_cmd(*this);
+    command.arg_list({ "fetch", "--no-tags", "--refmap=", "--" });
+    command.arg(remote);
+    command.arg(source);
+    auto output = TRY(util::run_git_raw_output(std::move(command), label));
+    if (output.status == 0)
+        return std::optional<CommitId>(TRY(resolve_commit("FETCH_HEAD")));
+    std::string text = bytes_to_text_preserving_utf8(output.stderr_bytes) + "\n" + bytes_to_text_preserving_utf8(output.stdout_bytes);
+    for (auto missing : { "couldn't find remote ref", "could not find remote ref", "couldn't find remote branch", "could not find remote branch" })
+        if (text.find(missing) != std::string::npos)
+            return std::optional<CommitId> {};
+    return std::unexpected(Error::git(util::git_command_failed_error(label, output)));
+}
+
+Result<SafePushAfterCommitDecision> BackendRepo::safe_push_after_commit(SafePushAfterCommitContext const& context)
+{
+    using remotes::push::blocked;
+    using Decision = SafePushAfterCommitDecision;
+    if (!context.post_head)
+        return blocked("No commit was created to push.");
+    if (!context.local_branch)
+        return blocked("Push after commit needs a checked-out branch.");
+    std::string const& local = *context.local_branch;
+    CommitId const& post_head = *context.post_head;
+    TRY(check_argument(local, "local branch name"));
+    TRY(util::validate_hex_commit_id(post_head));
+
+    auto current = TRY(checked_out_branch());
+    if (!current)
+        return blocked("Current branch changed from " + local + " to detached HEAD after committing. Check out " + local + " and push manually.");
+    if (*current != local)
+        return blocked("Current branch changed from " + local + " to " + *current + " after committing. Check out " + local + " and push manually.");
+    auto head = TRY(commands::head_for_outcome(*this));
+    if (!head)
+        return blocked("Current HEAD no longer points to the commit created on " + local + ". Push manually.");
+    if (head->as_str() != post_head.as_str())
+        return blocked("Current HEAD changed after committing on " + local + ". Expected " + post_head.to_string() + ", but current HEAD is "
+            + head->to_string() + ". Push manually.");
+
+    auto upstream = TRY(upstream_of(local));
+    SafePushAfterCommitTarget target { "", local, local, post_head };
+    if (upstream) {
+        target.remote = upstream->remote;
+        target.branch = upstream->branch;
+    } else {
+        auto remote = TRY(default_remote(*this));
+        if (!remote)
+            return blocked("No git remote is configured for push after commit.");
+        target.remote = *remote;
+    }
+    std::string upstream_text = target.remote + "/" + target.branch;
+
+    auto tip = TRY(remote_tip(target.remote, target.branch));
+    if (!tip) {
+        if (upstream)
+            return blocked("The configured upstream branch " + upstream_text + " was not found on the remote.");
+        return Decision { Decision::PushSetUpstream { std::move(target) } };
+    }
+    if (TRY(commit_is_ancestor_of(*tip, post_head))) {
+        if (upstream)
+            return Decision { Decision::Push { std::move(target) } };
+        return Decision { Decision::PushSetUpstream { std::move(target) } };
+    }
+    if (context.amend && context.pre_head && context.pre_head->as_str() == tip->as_str()) {
+        ForcePushLease lease { target.remote, target.branch, *tip, target.local_branch, post_head };
+        return Decision { Decision::Blocked { std::move(lease),
+            "The amended commit appears to be published at " + upstream_text + ". Use Force push with lease to update it without overwriting newer remote work." } };
+    }
+    return blocked("Remote branch " + upstream_text + " changed while committing. Pull or rebase manually, then push again.");
+}
+
+}

@@ -28,10 +28,6 @@ namespace git_backend::repo {
 
 
 
-Result<std::vector<std::pair<std::string, RefMetadata>>> BackendRepo::list_ref_metadata()
-{
-    return NOT_YET_BUILT("list_ref_metadata");
-}
 
 
 // --- Status ---
@@ -128,10 +124,6 @@ Result<std::vector<std::pair<std::string, RefMetadata>>> BackendRepo::list_ref_m
 
 
 
-Result<SafePushAfterCommitDecision> BackendRepo::safe_push_after_commit(SafePushAfterCommitContext const&)
-{
-    return NOT_YET_BUILT("safe_push_after_commit");
-}
 
 
 
@@ -150,10 +142,6 @@ Result<SafePushAfterCommitDecision> BackendRepo::safe_push_after_commit(SafePush
 
 
 
-Result<CommandOutput> BackendRepo::prune_local_tags_with_output()
-{
-    return NOT_YET_BUILT("prune_local_tags_with_output");
-}
 
 
 // --- Remotes and maintenance ---
@@ -175,10 +163,6 @@ Result<CommandOutput> BackendRepo::prune_local_tags_with_output()
 
 
 
-Result<MergetoolResult> BackendRepo::launch_mergetool(Path const&)
-{
-    return NOT_YET_BUILT("launch_mergetool");
-}
 
 
 // --- Patches ---

@@ -216,3 +216,18 @@ Result<std::optional<CommitId>> BackendRepo::merge_base(std::string_view first, 
 }
 
 }
+
+namespace git_backend::repo {
+
+Result<std::vector<std::pair<std::string, RefMetadata>>> BackendRepo::list_ref_metadata()
+{
+    constexpr std::string_view format = "--format=%(refname:short)%00%(authorname)%00%(committerdate:unix)%00%(contents:subject)";
+    auto command = git_workdir_cmd(workdir(), commit_graph_disabled());
+    command.arg("for-each-ref");
+    command.arg(format);
+    command.arg_list({ "refs/heads", "refs/remotes" });
+    auto bytes = TRY(util::run_git_capture_bytes(std::move(command), "git for-each-ref " + std::string(format) + " refs/heads refs/remotes"));
+    return branches::parse_ref_metadata(foundation::process::output_text::bytes_to_text_preserving_utf8(bytes));
+}
+
+}
