@@ -136,6 +136,26 @@ TEST_F(PortalFixture, ForgedResponseFromAnotherSenderIsIgnored)
     EXPECT_FALSE(answer->has_value()) << "the portal's own answer (cancelled) counts";
 }
 
+TEST_F(PortalFixture, ABusThatGoesAwayEndsTheWait)
+{
+    auto portal = std::make_unique<FakeDesktopPortal>(bus.address());
+    portal->script({ PortalBehaviour::AcceptOnly, 0, {} });
+    auto waiting = std::async(std::launch::async, [&] { return choose_paths_blocking(settings, one_folder("Open Git Repository")); });
+    for (int i = 0; i < 3000 && portal->calls().empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(portal->calls().size(), 1u);
+
+    bus.stop();
+
+    ASSERT_EQ(waiting.wait_for(60s), std::future_status::ready) << "the chooser must not wait for ever";
+    auto answer = waiting.get();
+    ASSERT_FALSE(answer.has_value());
+    EXPECT_EQ(answer.error().kind, PromptErrorKind::Failed);
+    // The daemon may announce the portal's departure before it drops our connection.
+    auto const& message = answer.error().message;
+    EXPECT_TRUE(message.starts_with("The desktop portal connection broke: ") || message == "The desktop portal stopped before answering") << message;
+}
+
 TEST_F(PortalFixture, SaveAsksWithFolderAndSuggestedName)
 {
     FakeDesktopPortal portal(bus.address());

@@ -65,9 +65,11 @@ PrivateSessionBus::PrivateSessionBus()
     m_address = line;
 }
 
-PrivateSessionBus::~PrivateSessionBus()
+PrivateSessionBus::~PrivateSessionBus() { stop(); }
+
+void PrivateSessionBus::stop()
 {
-    if (m_daemon.pid() > 0) {
+    if (m_daemon.pid() > 0 && !m_daemon.exit_status()) {
         ::kill(m_daemon.pid(), SIGTERM);
         (void)m_daemon.wait();
     }
@@ -81,6 +83,7 @@ struct FakeDesktopPortal::Impl {
     std::deque<PortalScript> scripts;
     std::vector<PortalCall> calls;
     std::vector<sdbus::Result<sdbus::ObjectPath>> unanswered;
+    std::thread loop;
 
     PortalScript next_script()
     {
@@ -129,6 +132,9 @@ struct FakeDesktopPortal::Impl {
             return;
         case PortalBehaviour::Refuse:
             result.returnError(sdbus::Error("org.freedesktop.portal.Error.NotAllowed", "Not allowed by the test"));
+            return;
+        case PortalBehaviour::AcceptOnly:
+            result.returnResults(sdbus::ObjectPath(path));
             return;
         case PortalBehaviour::Vanish:
             result.returnResults(sdbus::ObjectPath(path));
@@ -202,12 +208,19 @@ FakeDesktopPortal::FakeDesktopPortal(std::string const& address)
             impl.handle(std::move(result), std::move(call), false);
         });
     impl.portal->finishRegistration();
-    impl.connection->enterEventLoopAsync();
+    // Our own loop thread: a bus that goes away ends the loop instead of the test run.
+    impl.loop = std::thread([&impl] {
+        try {
+            impl.connection->enterEventLoop();
+        } catch (sdbus::Error const&) {
+        }
+    });
 }
 
 FakeDesktopPortal::~FakeDesktopPortal()
 {
     m_impl->connection->leaveEventLoop();
+    m_impl->loop.join();
 }
 
 void FakeDesktopPortal::script(PortalScript script)

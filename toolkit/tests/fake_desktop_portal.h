@@ -33,6 +33,8 @@ public:
     /// Empty when the daemon did not start; see `error()`.
     std::string const& address() const { return m_address; }
     std::string const& error() const { return m_error; }
+    /// Ends the daemon, cutting every connection.
+    void stop();
 
 private:
     test_support::TempDir m_dir { "quillmere-bus-" };
@@ -51,6 +53,8 @@ enum class PortalBehaviour {
     Refuse,
     /// Accepts the request, then leaves the bus without answering.
     Vanish,
+    /// Accepts the request and never answers it.
+    AcceptOnly,
     /// Accepts the request; another connection sends a forged Response
     /// choosing "/etc/passwd" first, then the scripted Response follows.
     ForgedFirst,
