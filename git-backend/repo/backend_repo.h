@@ -2,8 +2,7 @@
 
 // The repository object of one open repository: the libgit2-backed
 // implementation of `GitRepository`. Its operations are defined by area in
-// repo/api/*.cpp; those not built yet are in repo/api/not_yet_built.cpp and
-// fail with an `Unsupported` error.
+// repo/api/*.cpp.
 
 #include "foundation/conflict_session/conflict_session.h"
 #include "foundation/domain/commit.h"

@@ -190,3 +190,21 @@ TEST(BuiltinMergeTools, LaunchRunsTheToolFromPathAndStagesItsResult)
         "./src/conflict_BASE_" + pid + ".txt", "./src/conflict_REMOTE_" + pid + ".txt" };
     EXPECT_EQ(lines, expected);
 }
+
+TEST(BuiltinMergeTools, AProgramThatCannotStartIsAnErrorAndLeavesNothingBehind)
+{
+    PrivateGlobalConfig global;
+    auto repo = TestRepo::init();
+    repo.make_conflict("conflict.txt");
+    repo.git({ "config", "--global", "merge.tool", "meld" });
+    auto opened = MUST(BackendGit().open(repo.path()));
+    TempDir empty;
+    auto result = [&] {
+        ScopedEnv path("PATH", empty.path().string());
+        return opened->launch_mergetool("conflict.txt");
+    }();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().display_text(), "Failed to launch mergetool 'meld' (meld): No such file or directory (os error 2)");
+    EXPECT_EQ(repo.git({ "ls-files", "--others", "--exclude-standard" }), "");
+    EXPECT_NE(repo.git({ "ls-files", "-u" }), "");
+}
