@@ -85,3 +85,41 @@ TEST(NetworkHttp, CredentialsAreAnsweredThroughAskpassAndNeverStored)
     EXPECT_FALSE(any_file_holds(mine.path(), secret));
     EXPECT_FALSE(any_file_holds(bare.path(), secret));
 }
+
+TEST(NetworkHttp, PushAfterCommitAsksTheRemoteWithTheStagedCredentials)
+{
+    auto bare = TestRepo::init(Bare::Yes);
+    auto mine = TestRepo::clone(bare.path().string());
+    mine.commit_file("a.txt", "a\n", "first");
+    mine.git({ "push", "-q", "-u", "origin", "main" });
+    test_util::HttpGitServer server(bare.path().parent_path(), "alice", secret);
+    mine.git({ "remote", "set-url", "origin", server.url(bare.path().filename().string()) });
+    auto repo = MUST(BackendGit().open(mine.path()));
+    mine.write("b.txt", "b\n");
+    mine.git({ "add", "b.txt" });
+    auto outcome = MUST(repo->commit_with_outcome("second"));
+    foundation::SafePushAfterCommitContext context { false, outcome.local_branch, outcome.pre_head, outcome.post_head };
+    {
+        auto scope = staging::ScopedStagedGitAuth::stage(StagedGitAuth { GitAuthKind::UsernamePassword, "alice", "wrong", "127.0.0.1" });
+        auto refused = repo->safe_push_after_commit(context);
+        ASSERT_FALSE(refused);
+        auto failure = refused.error().git_failure();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->command, "git fetch --refmap= origin refs/heads/main");
+        ASSERT_TRUE(failure->detail);
+        EXPECT_NE(failure->detail->find("Authentication failed"), std::string::npos) << *failure->detail;
+    }
+    auto staged = [] { return staging::ScopedStagedGitAuth::stage(StagedGitAuth { GitAuthKind::UsernamePassword, "alice", secret, "127.0.0.1" }); };
+    auto decision = [&] {
+        auto scope = staged();
+        return repo->safe_push_after_commit(context);
+    }();
+    ASSERT_TRUE(decision) << decision.error().display_text();
+    auto const* push = std::get_if<foundation::SafePushAfterCommitDecision::Push>(&decision->value);
+    ASSERT_NE(push, nullptr) << decision->debug_text();
+    auto scope = staged();
+    auto pushed = repo->push_after_commit_with_output(push->target);
+    ASSERT_TRUE(pushed) << pushed.error().display_text();
+    EXPECT_EQ(bare.rev_parse("main"), outcome.post_head->to_string());
+    EXPECT_FALSE(any_file_holds(mine.path(), secret));
+}
