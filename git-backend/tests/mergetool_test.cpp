@@ -71,7 +71,7 @@ TEST(LaunchMergetool, ExternalCommandOutcomes)
     struct Case {
         char const* name;
         char const* command;
-        std::optional<bool> trust_exit_code;
+        std::optional<std::pair<char const*, char const*>> trust; // a trustExitCode key and its value
         bool resolved;
         std::optional<std::string> merged; // the staged and returned bytes when resolved
         std::optional<std::string> error;
@@ -80,10 +80,12 @@ TEST(LaunchMergetool, ExternalCommandOutcomes)
     Case const cases[] = {
         { "writes a result", "printf 'merged\\n' > \"$MERGED\"", std::nullopt, true, "merged\n", std::nullopt },
         { "sees the three stages", "cat \"$BASE\" \"$LOCAL\" \"$REMOTE\" > \"$MERGED\"", std::nullopt, true, base + ours + theirs, std::nullopt },
-        { "changes the file and exits 1", "printf 'merged\\n' > \"$MERGED\"; exit 1", false, true, "merged\n", std::nullopt },
-        { "exits 0 without changing the file", "true", false, false, std::nullopt, std::nullopt },
-        { "trusted exit 1 after changing the file", "printf 'half done\\n' > \"$MERGED\"; exit 1", true, false, std::nullopt, std::nullopt },
-        { "trusted exit 0 leaving the markers", "true", true, false, std::nullopt, markers_error },
+        { "changes the file and exits 1", "printf 'merged\\n' > \"$MERGED\"; exit 1", std::pair { "mergetool.fake.trustExitCode", "false" }, true, "merged\n", std::nullopt },
+        { "exits 0 without changing the file", "true", std::pair { "mergetool.fake.trustExitCode", "off" }, false, std::nullopt, std::nullopt },
+        { "trusted exit 1 after changing the file", "printf 'half done\\n' > \"$MERGED\"; exit 1", std::pair { "mergetool.trustExitCode", "true" }, false, std::nullopt, std::nullopt },
+        { "trusted exit 0 leaving the markers", "true", std::pair { "mergetool.fake.trustExitCode", "yes" }, false, std::nullopt, markers_error },
+        { "trust setting that is not a boolean", "printf 'merged\\n' > \"$MERGED\"", std::pair { "mergetool.fake.trustExitCode", "maybe" }, false, std::nullopt,
+            "Invalid boolean value for git config \"mergetool.fake.trustExitCode\": \"maybe\". Expected true/false, yes/no, on/off, or 1/0." },
         { "writes new markers", "printf '<<<<<<< a\\nx\\n=======\\ny\\n>>>>>>> b\\n' > \"$MERGED\"", std::nullopt, false, std::nullopt, markers_error },
         { "deletes the file", "rm \"$MERGED\"", std::nullopt, true, std::nullopt, std::nullopt },
     };
@@ -92,8 +94,8 @@ TEST(LaunchMergetool, ExternalCommandOutcomes)
         ConflictedRepo fixture;
         fixture.global_config("merge.tool", "fake");
         fixture.global_config("mergetool.fake.cmd", c.command);
-        if (c.trust_exit_code)
-            fixture.global_config("mergetool.fake.trustExitCode", *c.trust_exit_code ? "true" : "false");
+        if (c.trust)
+            fixture.global_config(c.trust->first, c.trust->second);
         std::string const before = fixture.repo.read(conflict_path);
 
         auto result = open_repo(fixture.repo.path())->launch_mergetool(conflict_path);
