@@ -36,6 +36,11 @@ bool starts_with_components(fs::path const& path, fs::path const& prefix)
 
 Result<std::vector<Declared>> declared(git_repository* repo)
 {
+    // Without the file there is nothing declared; libgit2 would still read the index and HEAD to say so.
+    char const* workdir = git_repository_workdir(repo);
+    std::error_code ec;
+    if (!workdir || !fs::exists(fs::path(workdir) / ".gitmodules", ec))
+        return std::vector<Declared> {};
     struct Payload {
         std::vector<Declared> found;
         std::optional<Error> error;
@@ -159,6 +164,22 @@ foundation::CommitId recorded(Gitlink const& link)
     return link.id ? commit_id(*link.id) : Gitlink::null();
 }
 
+// The commit HEAD names, read from the references alone: opening the object
+// store of every submodule only to confirm it is a commit costs more than
+// the rest of the listing.
+Result<std::optional<git_oid>> head_target(git_repository* repo)
+{
+    git_oid id;
+    int rc = git_reference_name_to_id(&id, repo, "HEAD");
+    if (rc == GIT_ENOTFOUND || rc == GIT_EUNBORNBRANCH) {
+        git_error_clear();
+        return std::optional<git_oid> {};
+    }
+    if (rc != 0)
+        return std::unexpected(libgit::error("head: "));
+    return std::optional<git_oid>(id);
+}
+
 struct Row {
     Submodule row;
     std::optional<libgit::Repository> opened;
@@ -171,7 +192,7 @@ Result<Row> configured_row(git_repository* repo, Declared const& submodule, fs::
     auto opened = TRY(open_configured(repo, submodule));
     if (!opened)
         return Row { Submodule { display, recorded(link), std::nullopt, SubmoduleStatus { SubmoduleStatus::NotInitialized {} } }, std::nullopt };
-    auto head = TRY(history::head_id_or_none(opened->get()));
+    auto head = TRY(head_target(opened->get()));
     foundation::CommitId checked_out = head ? commit_id(*head) : Gitlink::null();
     bool up_to_date = head ? (link.id && git_oid_equal(&*link.id, &*head)) : !link.id;
     SubmoduleStatus status = up_to_date ? SubmoduleStatus { SubmoduleStatus::UpToDate {} } : SubmoduleStatus { SubmoduleStatus::HeadMismatch {} };
