@@ -3,6 +3,7 @@
 // afterwards.
 
 #include "foundation/domain/diff.h"
+#include "foundation/services/repo_data.h"
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/submodules/changes.h"
 #include "git-backend/repo/submodules/edits.h"
@@ -650,4 +651,85 @@ TEST(SubmoduleEdits, ForgettingMetadataStaysInsideTheModulesFolder)
     }
     EXPECT_TRUE(fs::exists(git_dir / "objects"));
     EXPECT_TRUE(fs::exists(git_dir / "hooks"));
+}
+
+// --- Adding and updating ---
+
+namespace {
+
+// Adds through the backend with the source approved, as the dialog does after asking.
+foundation::Result<foundation::CommandOutput> add_approved(foundation::GitRepository& repo, TestRepo const& source, fs::path const& path,
+    std::optional<std::string_view> branch = std::nullopt)
+{
+    auto decision = MUST(repo.check_submodule_add_trust(source.path().string(), path));
+    std::vector<foundation::SubmoduleTrustTarget> approved;
+    if (auto* prompt = std::get_if<foundation::SubmoduleTrustDecision::Prompt>(&decision.value))
+        approved = prompt->sources;
+    return repo.add_submodule_with_output(source.path().string(), path, branch, std::nullopt, false, approved);
+}
+
+std::string detail_of(foundation::Error const& error)
+{
+    return error.git_failure() ? error.git_failure()->detail.value_or("") : error.display_text();
+}
+
+}
+
+TEST(SubmoduleAdd, AFailedAddRemovesOnlyTheCheckoutItMadeItself)
+{
+    Super s;
+    auto repo = open_repo(s.repo.path());
+    fs::path modules = s.repo.path() / ".git" / "modules";
+
+    // git clones, then cannot check out the branch: its checkout and module folder go.
+    auto bad_branch = add_approved(*repo, s.source, "other", "no-such-branch");
+    ASSERT_FALSE(bad_branch);
+    ASSERT_TRUE(bad_branch.error().git_failure()) << bad_branch.error().display_text();
+    EXPECT_EQ(bad_branch.error().git_failure()->command, "git submodule add --branch no-such-branch " + s.source.path().string() + " other");
+    EXPECT_EQ(detail_of(bad_branch.error()).find("Cleanup"), std::string::npos) << detail_of(bad_branch.error());
+    EXPECT_FALSE(fs::exists(s.repo.path() / "other"));
+    EXPECT_FALSE(fs::exists(modules / "other"));
+
+    // Already registered: git's error as it is, nothing removed.
+    auto again = add_approved(*repo, s.source, "lib");
+    ASSERT_FALSE(again);
+    EXPECT_EQ(detail_of(again.error()).find("Cleanup"), std::string::npos);
+    EXPECT_TRUE(fs::exists(s.repo.path() / "lib" / "lib.txt"));
+    EXPECT_TRUE(fs::exists(modules / "lib"));
+
+    // A folder that is not the attempt's own checkout stays, and the error says why.
+    s.repo.write("plain/keep.txt", "mine\n");
+    auto plain = add_approved(*repo, s.source, "plain");
+    ASSERT_FALSE(plain);
+    EXPECT_NE(detail_of(plain.error()).find("Cleanup after failed submodule add also failed: refusing to remove failed submodule checkout "
+                  + (s.repo.path() / "plain").string() + " because it is not linked to "),
+        std::string::npos)
+        << detail_of(plain.error());
+    EXPECT_EQ(s.repo.read("plain/keep.txt"), "mine\n");
+
+    test_support::TempDir elsewhere;
+    auto outside = add_approved(*repo, s.source, elsewhere.path() / "x");
+    ASSERT_FALSE(outside);
+    EXPECT_NE(detail_of(outside.error()).find("refusing to clean failed submodule add outside repository workdir: " + (elsewhere.path() / "x").string()),
+        std::string::npos)
+        << detail_of(outside.error());
+    EXPECT_EQ(s.repo.try_git({ "fsck", "--no-progress" }).exit_code, 0);
+}
+
+TEST(SubmoduleUpdate, AGitlinkThatGitmodulesDoesNotDeclareIsNotUpdated)
+{
+    Super s;
+    s.repo.git({ "update-index", "--add", "--cacheinfo", "160000," + s.source.head() + ",orphan" });
+    s.repo.git({ "commit", "-q", "-m", "orphan" });
+    auto clone = TestRepo::clone(s.repo.path().string());
+    auto repo = open_repo(clone.path());
+    auto decision = MUST(repo->check_submodule_update_trust());
+    auto approved = std::get<foundation::SubmoduleTrustDecision::Prompt>(decision.value).sources;
+    ASSERT_EQ(approved.size(), 1u);
+    EXPECT_EQ(approved[0].submodule_path, "lib");
+
+    auto updated = repo->update_submodules_with_output(approved);
+    ASSERT_TRUE(updated) << updated.error().display_text();
+    EXPECT_EQ(clone.read("lib/lib.txt"), "first\n");
+    EXPECT_FALSE(fs::exists(clone.path() / "orphan" / ".git"));
 }

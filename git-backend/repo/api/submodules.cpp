@@ -10,6 +10,7 @@
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/commands.h"
 #include "git-backend/repo/log/reflog.h"
+#include "git-backend/repo/submodules/add_recovery.h"
 #include "git-backend/repo/submodules/edits.h"
 #include "git-backend/repo/submodules/listing.h"
 #include "git-backend/repo/submodules/summary.h"
@@ -150,7 +151,12 @@ Result<CommandOutput> BackendRepo::add_submodule_with_output(std::string_view so
     command.arg(source_url);
     command.arg(submodule_path.native());
     label += " " + std::string(source_url) + " " + submodule_path.string();
-    return util::run_git_with_output(std::move(command), label);
+    auto added = util::run_git_with_output(std::move(command), label);
+    if (added)
+        return added;
+    std::filesystem::path git_dir = std::filesystem::path(git_repository_path(view)).lexically_normal();
+    std::string module_name = name ? std::string(*name) : submodule_path.string();
+    return std::unexpected(submodules::add_recovery::recover(std::move(added).error(), base, git_dir, submodule_path, module_name));
 }
 
 Result<std::vector<Submodule>> BackendRepo::list_submodules_cancellable_impl(CancellationToken const& token)

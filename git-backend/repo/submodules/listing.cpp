@@ -61,7 +61,9 @@ Result<std::vector<Declared>> declared(git_repository* repo)
             return -1;
         }
         // IN_WD: the work-tree folder holds a ".git" entry, so a repository is checked out there.
-        payload.found.push_back(Declared { name, path, (location & GIT_SUBMODULE_STATUS_IN_WD) != 0 });
+        char const* url = git_submodule_url(submodule);
+        payload.found.push_back(Declared { name, path, (location & GIT_SUBMODULE_STATUS_IN_WD) != 0,
+            url && *url ? std::optional<std::string>(url) : std::nullopt });
         return 0;
     };
     if (git_submodule_foreach(repo, visit, &payload) != 0) {

@@ -35,6 +35,8 @@ struct Declared {
     std::filesystem::path path;
     /// A ".git" entry is present at the path in the work tree.
     bool checked_out = false;
+    /// The configured URL; none when it is missing or empty.
+    std::optional<std::string> url;
 };
 
 /// The submodules declared in the repository's .gitmodules, in libgit2's order; none without the file.

@@ -13,27 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Listed {
-    std::string name;
-    fs::path path;
-    std::optional<std::string> url;
-};
-
-Result<std::vector<Listed>> list(git_repository* repo)
-{
-    std::vector<Listed> listed;
-    auto collect = [](git_submodule* sm, char const*, void* payload) -> int {
-        char const* url = git_submodule_url(sm);
-        static_cast<std::vector<Listed>*>(payload)->push_back(
-            Listed { git_submodule_name(sm), git_submodule_path(sm), url && *url ? std::optional<std::string>(url) : std::nullopt });
-        return 0;
-    };
-    if (git_submodule_foreach(repo, collect, &listed) != 0)
-        return std::unexpected(libgit::error("list submodules: "));
-    return listed;
-}
-
-Result<void> act(fs::path const& root, fs::path const& declaring_base, fs::path const& full_path, Listed const& submodule, Mode mode)
+Result<void> act(fs::path const& root, fs::path const& declaring_base, fs::path const& full_path, Declared const& submodule, Mode mode)
 {
     if (!submodule.url)
         return std::unexpected(Error::backend(std::string(libgit::prefix) + "submodule url: no URL for submodule '" + submodule.name + "'"));
@@ -68,7 +48,7 @@ fs::path base_directory(git_repository* repo)
 
 Result<bool> walk(git_repository* repo, fs::path const& root, fs::path const& prefix, std::optional<fs::path> const& filter, Mode mode)
 {
-    auto submodules = TRY(list(repo));
+    auto submodules = TRY(declared(repo));
     fs::path base = base_directory(repo);
     for (auto const& submodule : submodules) {
         fs::path full = prefix / submodule.path;
