@@ -1,11 +1,16 @@
+#include "state/model/app.h"
+#include "state/model/nav.h"
+#include "state/msg/message.h"
+#include "state/msg/store_event.h"
 #include "state/store/channel.h"
+#include "state/store/effects/load_token.h"
 #include "state/store/executor.h"
 #include "state/store/repo_load_trace.h"
 #include "state/store/send_diagnostics.h"
-
-#include <fmt/format.h>
+#include "state/store/worker_channel.h"
 #include "foundation/auth/staging.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +20,28 @@
 
 using namespace state;
 using namespace state::store;
+
+namespace {
+
+struct WorkerChannel {
+    Sender<StoreWorkerCommand> sender;
+    Receiver<StoreWorkerCommand> receiver;
+    std::shared_ptr<std::atomic<bool>> accepting = std::make_shared<std::atomic<bool>>(true);
+    StoreWorkerSender store;
+
+    WorkerChannel()
+        : WorkerChannel(make_channel<StoreWorkerCommand>())
+    {
+    }
+    explicit WorkerChannel(std::pair<Sender<StoreWorkerCommand>, Receiver<StoreWorkerCommand>> pair)
+        : sender(pair.first)
+        , receiver(std::move(pair.second))
+        , store(std::move(pair.first), accepting, StoreInstanceId::next())
+    {
+    }
+};
+
+}
 
 TEST(StoreChannel, DisconnectsWhenEverySenderIsGone)
 {
@@ -34,6 +61,31 @@ TEST(StoreChannel, SendFailsOnceTheReceiverIsGoneAndHandsTheValueBack)
     EXPECT_EQ(rejected, std::optional<std::string>("lost"));
 }
 
+TEST(StoreEventChannel, OnePendingNotificationAbsorbsTheNext)
+{
+    auto [events, receiver] = make_channel<StoreEvent>(1);
+    uint64_t before = send_diagnostics::failure_count(SendFailureKind::StoreEvent);
+    send_diagnostics::try_send_state_changed_or_log(events, StoreInstanceId { 7 }, true);
+    send_diagnostics::try_send_state_changed_or_log(events, StoreInstanceId { 7 }, true);
+    std::optional<StoreEvent> event;
+    EXPECT_EQ(receiver.try_recv(event), RecvStatus::Received);
+    EXPECT_EQ(receiver.try_recv(event), RecvStatus::Empty);
+    EXPECT_EQ(send_diagnostics::failure_count(SendFailureKind::StoreEvent), before);
+}
+
+TEST(StoreEventChannel, ClosedChannelIsReportedOnlyWhileAccepting)
+{
+    auto [events, receiver] = make_channel<StoreEvent>(1);
+    receiver.reset();
+    uint64_t before = send_diagnostics::failure_count(SendFailureKind::StoreEvent);
+    send_diagnostics::try_send_state_changed_or_log(events, StoreInstanceId { 7 }, false);
+    EXPECT_EQ(send_diagnostics::failure_count(SendFailureKind::StoreEvent), before);
+    testing::internal::CaptureStderr();
+    send_diagnostics::try_send_state_changed_or_log(events, StoreInstanceId { 7 }, true);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, fmt::format("state: channel send failed (StoreEvent) in store worker loop state notification; store_id=7; total_failures={}\n", before + 1));
+}
+
 TEST(SendDiagnostics, CountsPerKindAndPrintsTheLabel)
 {
     uint64_t dispatch = send_diagnostics::failure_count(SendFailureKind::StoreDispatch);
@@ -48,6 +100,48 @@ TEST(SendDiagnostics, CountsPerKindAndPrintsTheLabel)
                     "state: channel send failed (StoreDispatch) in AppStore::dispatch; total_failures={}\n"
                     "state: channel send failed (ExecutorQueue) in TaskExecutor::spawn; total_failures={}\n",
             dispatch + 1, dispatch + 2, queue + 1));
+}
+
+TEST(StoreWorkerSender, SendToAnEndedWorkerIsReportedUnlessDropWhenClosed)
+{
+    WorkerChannel channel;
+    channel.receiver.reset();
+    uint64_t before = send_diagnostics::failure_count(SendFailureKind::StoreDispatch);
+    testing::internal::CaptureStderr();
+    channel.store.send(Msg(message::DismissBannerError {}), SendFailureKind::StoreDispatch, "AppStore::dispatch", DropWhenClosed::No);
+    channel.accepting->store(false);
+    channel.store.send(Msg(message::DismissBannerError {}), SendFailureKind::EffectMessage, "store effect pipeline", DropWhenClosed::Yes);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(send_diagnostics::failure_count(SendFailureKind::StoreDispatch), before + 1);
+    EXPECT_NE(err.find("(StoreDispatch) in AppStore::dispatch"), std::string::npos);
+    EXPECT_EQ(err.find("EffectMessage"), std::string::npos);
+}
+
+TEST(StoreWorkerSender, StoreIdsAreConsecutive)
+{
+    StoreInstanceId first = StoreInstanceId::next();
+    StoreInstanceId second = StoreInstanceId::next();
+    EXPECT_EQ(second.value, first.value + 1);
+}
+
+TEST(LoadResults, CancelledLoadResultIsDroppedAndLiveOneIsWrappedWithItsEpoch)
+{
+    WorkerChannel channel;
+    auto token = effects::RepoTaskToken::for_epoch(4);
+    StoreWorkerSender load = channel.store.for_load(RepoId { 3 }, 4, token.cancelled);
+
+    effects::util::send_or_log(load, Msg(message::Internal { InternalMsg(internal::HeadBranchLoaded { RepoId { 3 }, std::string("main") }) }));
+    std::optional<StoreWorkerCommand> command;
+    ASSERT_EQ(channel.receiver.try_recv(command), RecvStatus::Received);
+    auto const* wrapper = command->message->internal()->get_if<internal::RepoLoadFinished>();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->load_epoch, 4u);
+    EXPECT_EQ(msg_trace_name(*command->message), "RepoLoadFinished(HeadBranchLoaded)");
+
+    token.cancel();
+    EXPECT_TRUE(token.token->is_cancelled());
+    effects::util::send_or_log(load, Msg(message::Internal { InternalMsg(internal::HeadBranchLoaded { RepoId { 3 }, std::string("main") }) }));
+    EXPECT_EQ(channel.receiver.try_recv(command), RecvStatus::Empty);
 }
 
 TEST(TaskExecutor, PoolSizesFollowTheProcessorCount)

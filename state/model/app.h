@@ -1,0 +1,186 @@
+#pragma once
+
+// The model of one window: its open repositories, the active one, the
+// window-wide prompts and error displays, the git executable's state, the
+// tab groups and the view settings the store needs. The store publishes it
+// as an immutable snapshot and replaces it copy-on-write.
+
+#include "state/model/activity.h"
+#include "state/model/repo.h"
+#include "state/model/settings.h"
+#include "state/msg/record_types.h"
+#include "state/msg/repo_command_kind.h"
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace state {
+
+/// The error shown in the window's banner.
+struct BannerError {
+    std::optional<RepoId> repo;
+    std::string message;
+
+    bool operator==(BannerError const&) const = default;
+};
+
+/// A window-wide message for the views; kind 0-1 information, 2 warning, 3 error.
+struct AppNotification {
+    std::string message;
+    WallTime time;
+    uint8_t kind = 0;
+
+    bool operator==(AppNotification const&) const = default;
+};
+
+namespace clone_op_status {
+struct Cloning { };
+struct Aborting { };
+struct Cloned { };
+struct Aborted { };
+struct Failed {
+    std::string message;
+};
+}
+
+using CloneOpStatus = std::variant<clone_op_status::Cloning, clone_op_status::Aborting, clone_op_status::Cloned,
+    clone_op_status::Aborted, clone_op_status::Failed>;
+
+inline constexpr size_t clone_progress_limit = 80;
+
+/// One clone started from this window.
+struct CloneOpState {
+    foundation::SharedString url;
+    foundation::SharedPath dest;
+    std::deque<std::string> progress;
+    CloneOpStatus status = clone_op_status::Cloning {};
+    uint64_t progress_rev = 0;
+    uint8_t percent = 0;
+    bool local_phase = false;
+};
+
+/// The last failed git command offered in the operation-failed dialog.
+struct FailedOperation {
+    std::string message;
+    std::optional<RepoCommandKind> primary_follow_up;
+    std::optional<RepoCommandKind> secondary_follow_up;
+};
+
+/// Which credentials a prompt asks for.
+enum class AuthPromptKind : uint8_t { UsernamePassword, Passphrase, HostVerification };
+std::string_view debug_name(AuthPromptKind kind);
+
+namespace auth_retry {
+struct RepoCommand {
+    RepoId repo_id;
+    RepoCommandKind command;
+};
+struct SafePushAfterCommit {
+    RepoId repo_id;
+    SafePushAfterCommitContext context;
+};
+struct Commit {
+    RepoId repo_id;
+    std::string message;
+    bool amend = false;
+    bool push_after_commit = false;
+    std::optional<GitIdentityOverride> identity;
+};
+struct Clone {
+    std::string url;
+    std::filesystem::path dest;
+};
+}
+
+/// The operation to run again once the user answers a credentials prompt.
+struct AuthRetryOperation {
+    std::variant<auth_retry::RepoCommand, auth_retry::SafePushAfterCommit, auth_retry::Commit, auth_retry::Clone> value;
+    std::string debug_text() const;
+};
+
+/// The pending credentials prompt.
+struct AuthPromptState {
+    std::string prompt;
+    AuthRetryOperation retry;
+    AuthPromptKind kind = AuthPromptKind::UsernamePassword;
+};
+
+namespace submodule_trust_prompt_operation {
+struct Add {
+    std::string url;
+    std::filesystem::path path;
+    std::optional<std::string> branch;
+    std::optional<std::string> name;
+};
+struct Update { };
+struct Load {
+    std::filesystem::path path;
+};
+}
+
+using SubmoduleTrustPromptOperation = std::variant<submodule_trust_prompt_operation::Add,
+    submodule_trust_prompt_operation::Update, submodule_trust_prompt_operation::Load>;
+
+/// The pending consent prompt for submodule sources.
+struct SubmoduleTrustPromptState {
+    std::vector<SubmoduleTrustTarget> targets;
+    SubmoduleTrustPromptOperation operation;
+    RepoId repo_id;
+};
+
+inline constexpr size_t notification_limit = 200;
+
+/// The model of one window.
+struct AppState {
+    std::vector<RepoState> repos;
+    std::optional<RepoId> active_repo;
+    std::vector<CloneOpState> clone_operations;
+    std::vector<AppNotification> notifications;
+    std::optional<BannerError> banner_error;
+    std::optional<FailedOperation> failed_operation;
+    RepoId failed_operation_repo;
+    std::optional<AuthPromptState> auth_prompt;
+    std::optional<SubmoduleTrustPromptState> submodule_trust_prompt;
+    std::optional<std::pair<RepoId, uint8_t>> pending_submodule_trust_check; // 0 add, 1 update, 2 load
+    GitRuntimeState git_runtime;
+    TabGroups tab_groups;
+    std::unordered_map<RepoId, TabGroupId> tab_group_of_repo;
+    bool show_history_tags = true;
+    GitLogTagFetchMode tag_fetch_mode = GitLogTagFetchMode::OnRepositoryActivation;
+    bool is_secondary_window = false;
+    SidebarMode sidebar_mode = SidebarMode::Branches;
+    DefaultTagType default_tag_type = DefaultTagType::Lightweight;
+
+    // Copied and released in one place: the model is large and most files only read it.
+    AppState() = default;
+    AppState(AppState const&);
+    AppState(AppState&&) noexcept;
+    AppState& operator=(AppState const&);
+    AppState& operator=(AppState&&) noexcept;
+    ~AppState();
+
+    /// A new window's model with the given git runtime state.
+    static AppState new_window(GitRuntimeState git_runtime);
+
+    RepoState* repo(RepoId id);
+    RepoState const* repo(RepoId id) const;
+    RepoState const* active() const;
+
+    /// Appends a notification, keeping the newest 200.
+    void push_notification(uint8_t kind, std::string message);
+};
+
+/// A published model; never changed once handed out.
+using AppStateHandle = std::shared_ptr<AppState const>;
+
+/// The model behind `handle`, copied first when anybody else holds it (copy-on-write).
+AppState& make_unique_state(std::shared_ptr<AppState>& handle);
+
+}
