@@ -3,6 +3,7 @@
 // iteration runs both, one after the other, so the ratio compares the two in
 // the same conditions; the counters report each side's mean and the ratio.
 
+#include "bench/paired_timing.h"
 #include "foundation/git_operation/git_operation.h"
 #include "git-backend/util/run_wrappers.h"
 #include "test-support/repo_generator.h"
@@ -87,13 +88,7 @@ std::string spawn_directly(std::vector<std::string> const& argv)
 
 void report(benchmark::State& state, Clock::duration direct, Clock::duration runner)
 {
-    auto iterations = static_cast<double>(state.iterations());
-    auto direct_us = std::chrono::duration<double, std::micro>(direct).count() / iterations;
-    auto runner_us = std::chrono::duration<double, std::micro>(runner).count() / iterations;
-    state.counters["direct_us"] = direct_us;
-    state.counters["runner_us"] = runner_us;
-    state.counters["ratio"] = runner_us / direct_us;
-    state.SetLabel("ratio = runner / posix_spawn");
+    bench::report_paired<std::micro>(state, "direct_us", direct, "runner_us", runner, "ratio = runner / posix_spawn");
 }
 
 void run_pair(benchmark::State& state, bool tracked)

@@ -1,11 +1,19 @@
 #include "state/store/repo_monitor/classify.h"
 #include "state/store/repo_monitor/ignore.h"
+#include "state/store/repo_monitor/monitor.h"
 #include "state/store/repo_monitor/watch.h"
+#include "state/store/send_diagnostics.h"
 #include "test-support/test_repo.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <iterator>
+#include <mutex>
 #include <set>
 #include <fstream>
 #include <thread>
@@ -20,6 +28,92 @@ namespace {
 fs::path real(fs::path const& path)
 {
     return fs::canonical(path);
+}
+
+// Generous: the suites also run under ThreadSanitizer on a loaded machine.
+constexpr auto report_limit = std::chrono::seconds(30);
+
+void write_file(fs::path const& path, std::string_view content)
+{
+    std::ofstream(path, std::ios::trunc) << content;
+}
+
+// The store's side of the monitors: their reports and the active-repository cell.
+struct Store {
+    std::pair<Sender<MonitorReport>, Receiver<MonitorReport>> channel = make_channel<MonitorReport>();
+    MonitorReportSink sink = report_to_channel(channel.first);
+    ActiveRepoCell active = std::make_shared<std::atomic<uint64_t>>(0);
+
+    // Every report received until `done` holds for one, which comes last; empty when none did in time.
+    std::vector<MonitorReport> reports_until(std::function<bool(MonitorReport const&)> const& done,
+        std::chrono::steady_clock::duration limit = report_limit)
+    {
+        std::vector<MonitorReport> reports;
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::optional<MonitorReport> report;
+            if (channel.second.recv_timeout(std::chrono::milliseconds(100), report) != RecvStatus::Received)
+                continue;
+            reports.push_back(*report);
+            if (done(*report))
+                return reports;
+        }
+        return {};
+    }
+
+    // The change summaries of `id` received until one satisfies `done`.
+    std::vector<RepoExternalChange> changes_until(RepoId id, std::function<bool(RepoExternalChange const&)> const& done,
+        std::chrono::steady_clock::duration limit = report_limit)
+    {
+        std::vector<RepoExternalChange> changes;
+        auto reports = reports_until(
+            [&](MonitorReport const& report) {
+                auto const* changed = std::get_if<RepoExternallyChanged>(&report);
+                return changed && changed->repo_id == id && done(changed->change);
+            },
+            limit);
+        for (auto const& report : reports) {
+            if (auto const* changed = std::get_if<RepoExternallyChanged>(&report); changed && changed->repo_id == id)
+                changes.push_back(changed->change);
+        }
+        return changes;
+    }
+
+    // Writes into the git directory until the monitor reports it: the git directory is
+    // watched last, so from then on the whole watch set is in place. Then rewrites the
+    // configuration unchanged and waits for that, so that no report of the probing is
+    // left for the caller.
+    bool wait_until_watching(fs::path const& workdir, RepoId id)
+    {
+        bool seen = false;
+        auto wait = std::chrono::milliseconds(200);
+        for (int attempt = 0; attempt < 10 && !seen; ++attempt, wait = std::min(wait * 2, std::chrono::milliseconds(5000))) {
+            write_file(workdir / ".git" / "monitor-probe", std::to_string(attempt));
+            seen = !changes_until(id, [](RepoExternalChange const& change) { return change.git_state; }, wait).empty();
+        }
+        if (!seen)
+            return false;
+        std::ifstream in(workdir / ".git" / "config");
+        std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        write_file(workdir / ".git" / "config", config);
+        return !changes_until(id, [](RepoExternalChange const& change) { return change.remotes; }).empty();
+    }
+};
+
+// Joiners end once their monitor thread has ended.
+bool wait_for_joiners()
+{
+    auto deadline = std::chrono::steady_clock::now() + report_limit;
+    while (joiners_in_flight() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return joiners_in_flight() == 0;
+}
+
+RepoExternalChange only(bool RepoExternalChange::*field)
+{
+    RepoExternalChange change;
+    change.*field = true;
+    return change;
 }
 
 }
@@ -133,5 +227,286 @@ TEST(RepoMonitorWatch, CollectSkipsIgnoredFoldersAndLinksAndStopsPastTheCap)
         fs::create_directories(workdir / "many" / std::to_string(i));
     auto capped = collect_watchable_dirs_capped(workdir, workdir, workdir / ".git", rules, 3);
     EXPECT_EQ(capped.size(), 5u); // the root and cap + 1 folders: more than the cap below the root
+}
+
+
+// One repository with a committed file, watched as the store's active repository.
+class RepoMonitorOnActiveRepo : public ::testing::Test {
+protected:
+    // Starts the monitor and waits until every watch is in place.
+    bool watch()
+    {
+        workdir = real(repo.path());
+        store.active->store(id.value);
+        monitors.start(id, workdir, store.sink, store.active);
+        return store.wait_until_watching(workdir, id);
+    }
+
+    void TearDown() override
+    {
+        monitors.stop_all();
+        EXPECT_EQ(monitors.size(), 0u);
+        EXPECT_TRUE(wait_for_joiners());
+    }
+
+    test_support::TestRepo repo = test_support::TestRepo::init();
+    fs::path workdir;
+    Store store;
+    RepoId id { 5 };
+    RepoMonitorManager monitors;
+};
+
+namespace {
+
+bool has_worktree(RepoExternalChange const& change)
+{
+    return change.worktree;
+}
+
+bool has_tags(RepoExternalChange const& change)
+{
+    return change.tags;
+}
+
+}
+
+TEST_F(RepoMonitorOnActiveRepo, ReportsWorkTreeWritesAlsoInsideFoldersCreatedLater)
+{
+    repo.commit_file("readme.md", "one\n", "first");
+    ASSERT_TRUE(watch());
+
+    repo.write("readme.md", "two\n");
+    auto changes = store.changes_until(id, has_worktree);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back(), only(&RepoExternalChange::worktree));
+
+    fs::create_directory(workdir / "fresh");
+    ASSERT_FALSE(store.changes_until(id, has_worktree).empty());
+    // The new folder joined the watch before its creation was reported.
+    repo.write("fresh/inner.txt", "inner\n");
+    ASSERT_FALSE(store.changes_until(id, has_worktree).empty());
+
+    monitors.stop(id);
+    EXPECT_FALSE(monitors.contains(id));
+}
+
+TEST_F(RepoMonitorOnActiveRepo, IgnoredPathsAndGitInternalsReportNothing)
+{
+    repo.commit_file(".gitignore", "*.o\nbuild/\n", "ignore rules");
+    fs::create_directories(repo.path() / "build");
+    fs::create_directories(repo.path() / ".git" / "lfs" / "objects");
+    ASSERT_TRUE(watch());
+
+    write_file(workdir / "debug.o", "object");
+    fs::create_directories(workdir / "build" / "out");
+    write_file(workdir / "build" / "out" / "app", "binary");
+    write_file(workdir / ".git" / "index.lock", "lock");
+    fs::remove(workdir / ".git" / "index.lock");
+    repo.git({ "hash-object", "-w", "--stdin" }, std::string("a new object\n"));
+    write_file(workdir / ".git" / "lfs" / "objects" / "blob", "large");
+    // A marker after all of them: a new tag file. Events arrive in order, so
+    // anything the writes above caused is reported by the time the tag is.
+    write_file(workdir / ".git" / "refs" / "tags" / "marker", repo.head() + "\n");
+
+    auto changes = store.changes_until(id, has_tags);
+    ASSERT_FALSE(changes.empty());
+    for (auto const& change : changes) {
+        SCOPED_TRACE(change.debug_text());
+        EXPECT_FALSE(change.worktree);
+        EXPECT_FALSE(change.index);
+    }
+    EXPECT_TRUE(changes.back().git_state);
+}
+
+TEST_F(RepoMonitorOnActiveRepo, ABurstOfAThousandFilesBecomesOneSummary)
+{
+    repo.commit_file("src/main.c", "int main;\n", "first");
+    ASSERT_TRUE(watch());
+
+    for (int i = 0; i < 1000; ++i)
+        write_file(workdir / "src" / fmt::format("generated-{}.c", i), fmt::format("int v{};\n", i));
+    write_file(workdir / ".git" / "refs" / "tags" / "after-burst", repo.head() + "\n");
+
+    auto changes = store.changes_until(id, has_tags);
+    ASSERT_FALSE(changes.empty());
+    auto with_worktree = std::count_if(changes.begin(), changes.end(), has_worktree);
+    EXPECT_EQ(with_worktree, 1) << "the burst was reported in " << with_worktree << " summaries";
+}
+
+TEST_F(RepoMonitorOnActiveRepo, GitCommandsReportWhatTheyChanged)
+{
+    repo.commit_file("readme.md", "one\n", "first");
+    ASSERT_TRUE(watch());
+
+    struct Step {
+        char const* name;
+        std::function<void()> act;
+        RepoExternalChange expected;
+    };
+    Step const steps[] = {
+        { "edit a tracked file", [&] { repo.write("readme.md", "two\n"); }, only(&RepoExternalChange::worktree) },
+        { "stage it", [&] { repo.git({ "add", "readme.md" }); }, only(&RepoExternalChange::index) },
+        { "move HEAD", [&] { repo.git({ "symbolic-ref", "HEAD", "refs/heads/elsewhere" }); }, only(&RepoExternalChange::git_state) },
+        { "create a tag", [&] { repo.git({ "tag", "v1", "main" }); }, { .git_state = true, .tags = true } },
+        { "pack the refs", [&] { repo.git({ "pack-refs", "--all" }); }, { .git_state = true, .tags = true } },
+        { "add a remote", [&] { repo.git({ "remote", "add", "origin", "https://example.invalid/r.git" }); }, { .git_state = true, .remotes = true } },
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        auto changes = store.changes_until(id, [](RepoExternalChange const&) { return true; });
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes.front(), step.expected) << changes.front().debug_text();
+    }
+}
+
+TEST_F(RepoMonitorOnActiveRepo, AWorkTreeOverTheBudgetIsReportedDegradedOnceAndItsRootStillWatched)
+{
+    repo.commit_file("readme.md", "one\n", "first");
+    for (size_t i = 0; i <= watch_budget; ++i)
+        fs::create_directories(repo.path() / "many" / fmt::format("d{}", i));
+    workdir = real(repo.path());
+    store.active->store(id.value);
+    testing::internal::CaptureStderr();
+    monitors.start(id, workdir, store.sink, store.active);
+    // The degradation is told before anything else.
+    auto first = store.reports_until([](MonitorReport const&) { return true; });
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(first.size(), 1u);
+    MonitorReport const expected = RepoWatchDegraded { id, RepoWatchDegradedReason { repo_watch_degraded_reason::TooManyFolders { 4097 } } };
+    EXPECT_EQ(first.front(), expected) << to_debug_string(first.front());
+    EXPECT_NE(err.find("state: repo monitor is not watching the 4097 worktree folders of repo_id=RepoId(5)"), std::string::npos) << err;
+
+    // Only the root and the git directory are watched, and the degradation is not told again.
+    ASSERT_TRUE(store.wait_until_watching(workdir, id));
+    repo.write("readme.md", "two\n");
+    auto reports = store.reports_until([&](MonitorReport const& report) {
+        auto const* changed = std::get_if<RepoExternallyChanged>(&report);
+        return changed && changed->change.worktree;
+    });
+    ASSERT_FALSE(reports.empty());
+    for (auto const& report : reports)
+        EXPECT_TRUE(std::holds_alternative<RepoExternallyChanged>(report)) << to_debug_string(report);
+}
+
+TEST(RepoMonitor, SwitchingTheActiveRepositoryMovesTheWatch)
+{
+    auto first = test_support::TestRepo::init();
+    first.commit_file("readme.md", "one\n", "first");
+    auto second = test_support::TestRepo::init();
+    second.commit_file("readme.md", "one\n", "first");
+    fs::path first_dir = real(first.path());
+    fs::path second_dir = real(second.path());
+    Store store;
+    RepoId first_id { 1 };
+    RepoId second_id { 2 };
+    RepoMonitorManager monitors;
+
+    store.active->store(first_id.value);
+    monitors.watch_only(first_id, first_dir, store.sink, store.active);
+    ASSERT_TRUE(store.wait_until_watching(first_dir, first_id));
+
+    store.active->store(second_id.value);
+    monitors.watch_only(second_id, second_dir, store.sink, store.active);
+    EXPECT_FALSE(monitors.contains(first_id));
+    EXPECT_TRUE(monitors.contains(second_id));
+    ASSERT_TRUE(store.wait_until_watching(second_dir, second_id));
+
+    first.write("readme.md", "changed in the first\n");
+    second.write("readme.md", "changed in the second\n");
+    auto reports = store.reports_until([&](MonitorReport const& report) {
+        auto const* changed = std::get_if<RepoExternallyChanged>(&report);
+        return changed && changed->repo_id == second_id && changed->change.worktree;
+    });
+    ASSERT_FALSE(reports.empty());
+    for (auto const& report : reports) {
+        SCOPED_TRACE(to_debug_string(report));
+        auto const* changed = std::get_if<RepoExternallyChanged>(&report);
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(changed->repo_id, second_id);
+    }
+
+    // A repository that is active but not open yet gets no monitor.
+    store.active->store(first_id.value);
+    monitors.watch_only(first_id, std::nullopt, store.sink, store.active);
+    EXPECT_EQ(monitors.size(), 0u);
+    monitors.watch_only(std::nullopt, std::nullopt, store.sink, store.active);
+    EXPECT_EQ(monitors.size(), 0u);
+    EXPECT_TRUE(wait_for_joiners());
+}
+
+TEST(RepoMonitor, StopReturnsWhileTheMonitorIsBusyAndTheThreadEndsLater)
+{
+    auto repo = test_support::TestRepo::init();
+    repo.commit_file("readme.md", "one\n", "first");
+    fs::path workdir = real(repo.path());
+    // A sink that holds the monitor thread inside its first report until released.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    MonitorReportSink sink = [gate](MonitorReport, std::string_view) {
+        std::unique_lock lock(gate->mutex);
+        gate->entered = true;
+        gate->changed.notify_all();
+        gate->changed.wait(lock, [&] { return gate->released; });
+    };
+    auto active = std::make_shared<std::atomic<uint64_t>>(3);
+    RepoMonitorManager monitors;
+    monitors.start(RepoId { 3 }, workdir, sink, active);
+
+    bool entered = false;
+    auto wait = std::chrono::milliseconds(200);
+    for (int attempt = 0; attempt < 10 && !entered; ++attempt, wait = std::min(wait * 2, std::chrono::milliseconds(5000))) {
+        write_file(workdir / ".git" / "monitor-probe", std::to_string(attempt));
+        std::unique_lock lock(gate->mutex);
+        entered = gate->changed.wait_for(lock, wait, [&] { return gate->entered; });
+    }
+    ASSERT_TRUE(entered);
+
+    monitors.stop(RepoId { 3 });
+    EXPECT_FALSE(monitors.contains(RepoId { 3 }));
+    // The monitor thread is still inside the sink, so its joiner cannot have finished.
+    EXPECT_EQ(joiners_in_flight(), 1u);
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->released = true;
+    }
+    gate->changed.notify_all();
+    EXPECT_TRUE(wait_for_joiners());
+}
+
+TEST(RepoMonitor, StoppingAMonitorWhoseThreadEndedReportsAStopFailure)
+{
+    test_support::TempDir dir;
+    Store store;
+    RepoId id { 9 };
+    RepoMonitorManager monitors;
+    monitors.stop(id); // nothing to stop
+    monitors.stop_all();
+    EXPECT_EQ(monitors.size(), 0u);
+
+    testing::internal::CaptureStderr();
+    // A work tree that does not exist cannot be watched: the thread ends at start-up.
+    monitors.start(id, dir / "missing", store.sink, store.active);
+    auto deadline = std::chrono::steady_clock::now() + report_limit;
+    while (monitors.is_running(id) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(monitors.is_running(id));
+    EXPECT_TRUE(monitors.contains(id)); // the entry stays until the worker stops it
+    uint64_t before = monitor_failure_count(MonitorFailureKind::Stop);
+    monitors.stop(id);
+    EXPECT_TRUE(wait_for_joiners());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(monitor_failure_count(MonitorFailureKind::Stop), before + 1);
+    EXPECT_NE(err.find("state: repo monitor failure (Start) in repo_monitor_thread watch workdir: repo_id=RepoId(9), workdir="), std::string::npos) << err;
+    EXPECT_NE(err.find(fmt::format("state: repo monitor failure (Stop) in RepoMonitorManager::stop: repo_id=RepoId(9); send failed: "
+                                   "sending on a closed channel; total_failures={}", before + 1)),
+        std::string::npos)
+        << err;
+    EXPECT_FALSE(monitors.contains(id));
 }
 
