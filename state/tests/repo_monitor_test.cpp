@@ -360,7 +360,7 @@ TEST_F(RepoMonitorOnActiveRepo, GitCommandsReportWhatTheyChanged)
     }
 }
 
-TEST_F(RepoMonitorOnActiveRepo, AWorkTreeOverTheBudgetIsReportedDegradedOnceAndItsRootStillWatched)
+TEST_F(RepoMonitorOnActiveRepo, AWorkTreeOverTheBudgetIsToldDegradedOncePerDegradation)
 {
     repo.commit_file("readme.md", "one\n", "first");
     for (size_t i = 0; i <= watch_budget; ++i)
@@ -373,20 +373,38 @@ TEST_F(RepoMonitorOnActiveRepo, AWorkTreeOverTheBudgetIsReportedDegradedOnceAndI
     auto first = store.reports_until([](MonitorReport const&) { return true; });
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(first.size(), 1u);
-    MonitorReport const expected = RepoWatchDegraded { id, RepoWatchDegradedReason { repo_watch_degraded_reason::TooManyFolders { 4097 } } };
-    EXPECT_EQ(first.front(), expected) << to_debug_string(first.front());
+    MonitorReport const degraded = RepoWatchDegraded { id, RepoWatchDegradedReason { repo_watch_degraded_reason::TooManyFolders { 4097 } } };
+    EXPECT_EQ(first.front(), degraded) << to_debug_string(first.front());
     EXPECT_NE(err.find("state: repo monitor is not watching the 4097 worktree folders of repo_id=RepoId(5)"), std::string::npos) << err;
-
-    // Only the root and the git directory are watched, and the degradation is not told again.
     ASSERT_TRUE(store.wait_until_watching(workdir, id));
-    repo.write("readme.md", "two\n");
-    auto reports = store.reports_until([&](MonitorReport const& report) {
-        auto const* changed = std::get_if<RepoExternallyChanged>(&report);
-        return changed && changed->change.worktree;
-    });
-    ASSERT_FALSE(reports.empty());
-    for (auto const& report : reports)
-        EXPECT_TRUE(std::holds_alternative<RepoExternallyChanged>(report)) << to_debug_string(report);
+
+    // Each edit of the ignore rules rebuilds the watch set; what a rebuild
+    // tells goes out before the edit's change summary. Only the root and the
+    // git directory are watched over the budget, so the edits are seen there.
+    struct Step {
+        char const* name;
+        char const* rules;
+        size_t degradations;
+    };
+    Step const steps[] = {
+        { "still over the budget", "# nothing ignored\n", 0 },
+        { "the large folder ignored: everything watched", "many/\n", 0 },
+        { "over the budget again", "", 1 },
+        { "still over the budget after that", "# again\n", 0 },
+    };
+    testing::internal::CaptureStderr();
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.name);
+        repo.write(".gitignore", step.rules);
+        auto reports = store.reports_until([](MonitorReport const& report) {
+            auto const* changed = std::get_if<RepoExternallyChanged>(&report);
+            return changed && changed->change.worktree;
+        });
+        ASSERT_FALSE(reports.empty());
+        auto told = std::count(reports.begin(), reports.end(), degraded);
+        EXPECT_EQ(told, static_cast<ptrdiff_t>(step.degradations));
+    }
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(RepoMonitor, SwitchingTheActiveRepositoryMovesTheWatch)
