@@ -1,5 +1,6 @@
 #include "state/model/repo.h"
 
+#include "foundation/util/path_utils.h"
 #include "state/session/repo_lists.h"
 
 #include <bit>
@@ -45,7 +46,7 @@ bool ready_with_conflict(Loadable<Shared<std::vector<FileStatus>>> const& list)
 
 bool same_path(std::filesystem::path const& a, std::filesystem::path const& b)
 {
-    return a.lexically_normal() == b.lexically_normal();
+    return foundation::path_utils::same_components(a, b);
 }
 
 RepoState RepoState::new_opening(RepoId id, std::filesystem::path path)
