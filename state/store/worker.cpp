@@ -3,6 +3,7 @@
 #include "foundation/process/output_text.h"
 #include "state/store/reducer/apply.h"
 #include "state/store/repo_load_trace.h"
+#include "state/store/repo_monitor/monitor.h"
 
 #include <fmt/format.h>
 
@@ -41,7 +42,8 @@ struct WorkerOwned {
     std::deque<StoreWorkerCommand> queue;
     RepoHandles repo_handles;
     LoadTokens load_tokens;
-    std::shared_ptr<std::atomic<uint64_t>> active_repo_cell = std::make_shared<std::atomic<uint64_t>>(0);
+    repo_monitor::RepoMonitorManager monitors;
+    repo_monitor::ActiveRepoCell active_repo_cell = std::make_shared<std::atomic<uint64_t>>(0);
     uint64_t next_repo_id = 1;
 
     void cancel_loads_for(std::optional<RepoId> repo_id)
@@ -61,6 +63,21 @@ struct WorkerOwned {
         load_tokens.clear();
     }
 };
+
+// The file monitor's reports arrive as the store's own messages of the same names.
+repo_monitor::MonitorReportSink monitor_reports_to(StoreWorkerSender sender)
+{
+    return [sender = std::move(sender)](repo_monitor::MonitorReport report, std::string_view label) {
+        if (auto* changed = std::get_if<repo_monitor::RepoExternallyChanged>(&report)) {
+            sender.send(Msg(message::RepoExternallyChanged { changed->repo_id, changed->change }), SendFailureKind::RepoMonitorMessage, label,
+                DropWhenClosed::Yes);
+            return;
+        }
+        auto& degraded = std::get<repo_monitor::RepoWatchDegraded>(report);
+        sender.send(Msg(message::RepoWatchDegraded { degraded.repo_id, std::move(degraded.reason) }), SendFailureKind::RepoMonitorMessage,
+            label, DropWhenClosed::Yes);
+    };
+}
 
 class Worker {
 public:
@@ -175,20 +192,25 @@ private:
         switch (message.kind()) {
         case MsgKind::RestoreSession:
             repo_load_trace::record("restore_session cancelling_all_repo_load_tokens count={}", m_owned.load_tokens.size());
+            m_owned.monitors.stop_all();
             m_owned.cancel_loads_for(std::nullopt);
             break;
         case MsgKind::CloseRepo: {
             RepoId repo_id = message.get_if<message::CloseRepo>()->repo_id;
+            m_owned.monitors.stop(repo_id);
             m_owned.cancel_loads_for(repo_id);
             break;
         }
         case MsgKind::CloseRepos:
-            for (RepoId repo_id : message.get_if<message::CloseRepos>()->repo_ids)
+            for (RepoId repo_id : message.get_if<message::CloseRepos>()->repo_ids) {
+                m_owned.monitors.stop(repo_id);
                 m_owned.cancel_loads_for(repo_id);
+            }
             break;
         case MsgKind::RepoActivated: {
             RepoId repo_id = message.get_if<message::RepoActivated>()->repo_id;
-            repo_load_trace::record("repo_activated_full_refresh repo_id={} monitor_running={}", repo_id.debug_text(), false);
+            repo_load_trace::record("repo_activated_full_refresh repo_id={} monitor_running={}", repo_id.debug_text(),
+                m_owned.monitors.is_running(repo_id));
             break;
         }
         case MsgKind::Internal: {
@@ -231,9 +253,11 @@ private:
         }
     }
 
-    void watch_only(std::optional<RepoId>, std::optional<std::filesystem::path> const&)
+    // Only the active repository is watched, and only once its repository object is open.
+    void watch_only(std::optional<RepoId> active, std::optional<std::filesystem::path> const& active_path)
     {
-        // FIXME: the repository file monitor of the active repository starts and stops here.
+        bool open = active && active_path && m_owned.repo_handles.contains(*active);
+        m_owned.monitors.watch_only(active, open ? active_path : std::nullopt, m_monitor_sink, m_owned.active_repo_cell);
     }
 
     void trace_scheduling(Effect const& effect, std::optional<RepoId> active)
@@ -305,6 +329,7 @@ private:
     void shutdown()
     {
         m_owned.cancel_loads_for(std::nullopt);
+        m_owned.monitors.stop_all();
         m_owned.queue.clear();
         m_owned.repo_handles.clear();
         // Pools close in the order session-persist, metadata, repo-load, primary; queued jobs still run.
@@ -323,6 +348,7 @@ private:
     Receiver<StoreWorkerCommand> m_commands;
     StoreServices m_services;
     Pools m_pools;
+    repo_monitor::MonitorReportSink m_monitor_sink = monitor_reports_to(m_sender);
     WorkerOwned m_owned;
 };
 

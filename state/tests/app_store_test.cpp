@@ -8,12 +8,14 @@
 #include "state/model/app.h"
 #include "state/msg/message.h"
 #include "state/store/effects/load_token.h"
+#include "test-support/test_repo.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <string>
@@ -250,4 +252,52 @@ TEST(AppStore, ReleasingTheLastHandleStopsTheWorkerAndDropsLateMessagesSilently)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(send_diagnostics::failure_count(SendFailureKind::StoreDispatch), before + 2);
     EXPECT_NE(err.find(fmt::format("total_failures={}", before + 2)), std::string::npos);
+}
+
+TEST(AppStore, WatchesTheActiveRepositoryOnceOpenAndFeedsOutsideChangesInAsMessages)
+{
+    auto repo = test_support::TestRepo::init();
+    repo.commit_file("a.txt", "one\n", "first");
+    std::shared_ptr<foundation::GitRepository> opened = MUST(git_backend::BackendGit().open(repo.path()));
+
+    auto applied = std::make_shared<Applied>();
+    StoreServices services;
+    // Stands in for the reducer core's open handling: the opened repository object joins the store's map and
+    // becomes active; outside changes are recorded with their flags.
+    services.reduce_inner = [applied](EffectList&, RepoHandles& handles, uint64_t&, AppState& state, Msg message) {
+        std::string name = msg_trace_name(message);
+        if (auto const* ok = message.internal() ? message.internal()->get_if<internal::RepoOpenedOk>() : nullptr) {
+            handles[ok->repo_id] = ok->repo;
+            state.active_repo = ok->repo_id;
+        } else if (auto const* changed = message.get_if<message::RepoExternallyChanged>()) {
+            name += fmt::format(":{}:worktree={}", changed->repo_id.value, changed->change.worktree);
+        }
+        applied->add(name);
+        state.push_notification(0, name);
+    };
+    AppState initial;
+    initial.repos.push_back(RepoState::new_opening(RepoId { 1 }, repo.path()));
+    AppStore store = AppStore::create(backend(), std::move(initial), std::move(services));
+
+    store.dispatch(Msg(message::Internal { InternalMsg(internal::RepoOpenedOk { RepoId { 1 }, opened->spec(), opened }) }));
+    ASSERT_TRUE(wait_for(store, [](AppState const& state) { return applied_count(state) == 1; }));
+
+    // The monitor sets its watches up on its own thread: write until a write is reported.
+    auto reported = [&] {
+        for (auto const& name : applied->get()) {
+            if (name == "RepoExternallyChanged:1:worktree=true")
+                return true;
+        }
+        return false;
+    };
+    auto wait = std::chrono::milliseconds(200);
+    for (int attempt = 0; attempt < 10 && !reported(); ++attempt, wait = std::min(wait * 2, std::chrono::milliseconds(5000))) {
+        std::ofstream(repo.path() / "probe.txt") << attempt;
+        auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!reported() && std::chrono::steady_clock::now() < deadline) {
+            std::optional<StoreEvent> event;
+            (void)store.events()->recv_timeout(std::chrono::milliseconds(50), event);
+        }
+    }
+    EXPECT_TRUE(reported());
 }
