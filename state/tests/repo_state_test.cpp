@@ -192,3 +192,21 @@ TEST(ApplyMessage, WorktreeInlineDiffClosesWhenItsWorktreeIsNoLongerSelected)
         EXPECT_EQ(diff.inline_diff_rev, c.stays_open ? 0u : 1u);
     }
 }
+
+TEST(AppState, AHeldSnapshotKeepsItsHookOutputWhileTheModelAppends)
+{
+    auto handle = std::make_shared<AppState>();
+    handle->repos.push_back(RepoState::new_opening(RepoId { 1 }, "/tmp/r"));
+    handle->repos[0].git_hook_operations.push_back(GitHookOperation {});
+    EXPECT_EQ(handle->repos[0].git_hook_operations[0].combined_output(), "");
+    handle->repos[0].git_hook_operations[0].output_mut().push_back({ foundation::SharedString("first\n"), {} });
+
+    AppStateHandle held = handle;
+    AppState& model = make_unique_state(handle);
+    EXPECT_NE(&model, held.get());
+    model.repos[0].git_hook_operations[0].output_mut().push_back({ foundation::SharedString("second\n"), {} });
+    model.repos[0].git_hook_operations[0].truncated = true;
+
+    EXPECT_EQ(held->repos[0].git_hook_operations[0].combined_output(), "first\n");
+    EXPECT_EQ(model.repos[0].git_hook_operations[0].combined_output(), std::string(truncated_output_notice) + "\nfirst\nsecond\n");
+}
