@@ -94,8 +94,7 @@ BENCHMARK(BM_StoreDrainTenThousandQueued)->UseRealTime()->Unit(benchmark::kMilli
 void BM_StoreReductionWithHeldSnapshot(benchmark::State& state)
 {
     size_t const commits = static_cast<size_t>(state.range(0));
-    StateCell cell;
-    cell.state = std::make_shared<AppState>(model_with_repos(5, commits));
+    StateCell cell(model_with_repos(5, commits));
     RepoHandles handles;
     uint64_t next_repo_id = 6;
     StoreServices services = counting_services();

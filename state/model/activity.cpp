@@ -16,13 +16,15 @@ std::string GitHookOperation::combined_output() const
     return text;
 }
 
-std::deque<GitHookOutputChunk>& GitHookOperation::output_mut()
+std::deque<GitHookOutputChunk>& GitHookOperation::output_mut(uint64_t generation)
 {
-    // A snapshot may still hold the queue; copy it (chunk texts stay shared) before writing.
-    if (!output)
-        output = std::make_shared<std::deque<GitHookOutputChunk>>();
-    else if (output.use_count() > 1)
-        output = std::make_shared<std::deque<GitHookOutputChunk>>(*output);
+    // A queue made in an earlier generation may be shared with a snapshot of that generation's model: copy it
+    // (the chunk texts stay shared) before the first write of this generation. Reference counts alone cannot
+    // tell, because a count read as one does not order the former holder's reads before our writes.
+    if (output_generation != generation) {
+        output = output ? std::make_shared<std::deque<GitHookOutputChunk>>(*output) : std::make_shared<std::deque<GitHookOutputChunk>>();
+        output_generation = generation;
+    }
     return *output;
 }
 

@@ -65,6 +65,7 @@ struct GitHookOperation {
     WallTime started_at;
     std::optional<WallTime> finished_at;
     std::shared_ptr<std::deque<GitHookOutputChunk>> output = std::make_shared<std::deque<GitHookOutputChunk>>();
+    std::optional<uint64_t> output_generation; // the model generation that made `output` its own
     GitOperationId id;
     uint64_t output_bytes = 0;
     bool truncated = false;
@@ -73,8 +74,9 @@ struct GitHookOperation {
     /// All output kept, after a notice line when older output was dropped.
     std::string combined_output() const;
 
-    /// The output queue, copied first when a snapshot still shares it.
-    std::deque<GitHookOutputChunk>& output_mut();
+    /// The output queue to append to, in a model of `generation` (`AppState::generation`): a queue
+    /// this generation has not made its own yet may be shared with snapshots and is copied first.
+    std::deque<GitHookOutputChunk>& output_mut(uint64_t generation);
 };
 
 /// The line that precedes the output of an operation whose older output was dropped.

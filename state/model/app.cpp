@@ -76,12 +76,28 @@ void AppState::push_notification(uint8_t kind, std::string message)
         notifications.erase(notifications.begin(), notifications.begin() + static_cast<ptrdiff_t>(notifications.size() - notification_limit));
 }
 
-AppState& make_unique_state(std::shared_ptr<AppState>& handle)
+PublishedState::PublishedState(AppState initial)
+    : m_current { std::make_shared<AppState>(std::move(initial)), std::make_shared<std::atomic<uint64_t>>(0) }
 {
-    // Only the worker writes, so a count of one cannot grow behind its back.
-    if (handle.use_count() != 1)
-        handle = std::make_shared<AppState>(*handle);
-    return *handle;
+}
+
+AppStateHandle PublishedState::snapshot() const
+{
+    m_current.leases->fetch_add(1, std::memory_order_relaxed);
+    // The lease keeps its model alive; the counter it lowers is that model's own.
+    return AppStateHandle(m_current.model.get(), [model = m_current.model, leases = m_current.leases](AppState const*) {
+        leases->fetch_sub(1, std::memory_order_release);
+    });
+}
+
+AppState& PublishedState::make_unique()
+{
+    if (m_current.leases->load(std::memory_order_acquire) != 0) {
+        auto copy = std::make_shared<AppState>(*m_current.model);
+        ++copy->generation;
+        m_current = { std::move(copy), std::make_shared<std::atomic<uint64_t>>(0) };
+    }
+    return *m_current.model;
 }
 
 AppState::AppState(AppState const&) = default;

@@ -11,6 +11,7 @@
 #include "state/msg/record_types.h"
 #include "state/msg/repo_command_kind.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -157,6 +158,8 @@ struct AppState {
     bool is_secondary_window = false;
     SidebarMode sidebar_mode = SidebarMode::Branches;
     DefaultTagType default_tag_type = DefaultTagType::Lightweight;
+    /// Raised each time the model is copied on write; values made unique in this generation may be changed in place.
+    uint64_t generation = 0;
 
     // Copied and released in one place: the model is large and most files only read it.
     AppState() = default;
@@ -180,7 +183,27 @@ struct AppState {
 /// A published model; never changed once handed out.
 using AppStateHandle = std::shared_ptr<AppState const>;
 
-/// The model behind `handle`, copied first when anybody else holds it (copy-on-write).
-AppState& make_unique_state(std::shared_ptr<AppState>& handle);
+/// The store's model as it is published: snapshots are handed out from it, and
+/// the worker changes it in place only while no snapshot of it is alive.
+class PublishedState {
+public:
+    explicit PublishedState(AppState initial);
+
+    /// A snapshot of the current model; it never changes afterwards.
+    AppStateHandle snapshot() const;
+
+    /// The model to change: the current one when no snapshot of it is alive, else a copy
+    /// that becomes current (copy-on-write). Only one thread may change the model.
+    AppState& make_unique();
+
+private:
+    struct Current {
+        std::shared_ptr<AppState> model;
+        // Snapshots of `model` still alive. A snapshot's release is a release decrement and the
+        // writer reads the count with acquire, so a reader's last read happens before an in-place write.
+        std::shared_ptr<std::atomic<uint64_t>> leases;
+    };
+    Current m_current;
+};
 
 }

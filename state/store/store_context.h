@@ -20,16 +20,22 @@
 
 namespace state::store {
 
-/// The published model: a shared handle to an immutable `AppState` behind a reader-writer lock.
+/// The published model behind a reader-writer lock: readers take snapshots under the read lock,
+/// the worker changes the model under the write lock.
 struct StateCell {
+    explicit StateCell(AppState initial = {})
+        : state(std::move(initial))
+    {
+    }
+
     mutable std::shared_mutex lock;
-    std::shared_ptr<AppState> state;
+    PublishedState state;
 
     /// The current snapshot; it never changes afterwards.
     AppStateHandle snapshot() const
     {
         std::shared_lock guard(lock);
-        return state;
+        return state.snapshot();
     }
 };
 

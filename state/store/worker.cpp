@@ -384,8 +384,7 @@ AppStore::AppStore(StoreWorkerSender sender, StateLock state, std::shared_ptr<Gi
 
 AppStore AppStore::create(std::shared_ptr<GitBackend> backend, AppState initial, StoreServices services)
 {
-    auto state = std::make_shared<StateCell>();
-    state->state = std::make_shared<AppState>(std::move(initial));
+    auto state = std::make_shared<StateCell>(std::move(initial));
     auto [command_sender, command_receiver] = make_channel<StoreWorkerCommand>();
     auto accepting = std::make_shared<std::atomic<bool>>(true);
     StoreWorkerSender sender(std::move(command_sender), accepting, StoreInstanceId::next());

@@ -173,11 +173,10 @@ TEST(AppState, NotificationsKeepTheNewestTwoHundred)
 
 TEST(ApplyMessage, StagingShortPathRaisesCountersAndEmitsItsEffect)
 {
-    store::StateCell cell;
     AppState initial;
     initial.repos.push_back(RepoState::new_opening(RepoId { 1 }, "/tmp/r"));
     initial.repos[0].actions_in_flight = std::numeric_limits<uint32_t>::max();
-    cell.state = std::make_shared<AppState>(std::move(initial));
+    store::StateCell cell(std::move(initial));
     AppStateHandle before = cell.snapshot();
     store::RepoHandles handles;
     uint64_t next_repo_id = 1;

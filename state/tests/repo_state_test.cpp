@@ -130,11 +130,10 @@ void select_and_step_back(EffectList&, store::RepoHandles&, uint64_t&, AppState&
 
 TEST(ApplyMessage, SelectionsRecordNavigationEntriesAndOtherMessagesDoNot)
 {
-    store::StateCell cell;
     AppState initial;
     initial.repos.push_back(RepoState::new_opening(RepoId { 1 }, "/tmp/r"));
     initial.active_repo = RepoId { 1 };
-    cell.state = std::make_shared<AppState>(std::move(initial));
+    store::StateCell cell(std::move(initial));
     store::RepoHandles handles;
     uint64_t next_repo_id = 2;
     store::StoreServices services;
@@ -176,12 +175,11 @@ TEST(ApplyMessage, WorktreeInlineDiffClosesWhenItsWorktreeIsNoLongerSelected)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.selected ? c.selected->string() : "none");
-        store::StateCell cell;
         AppState initial;
         initial.repos.push_back(RepoState::new_opening(RepoId { 1 }, "/tmp/r"));
         initial.repos[0].diff.inline_diff = InlineSubmoduleDiffState { "/tmp/wt", "wt", {}, c.origin, std::nullopt, {}, {}, {} };
         initial.repos[0].history.worktree_selection = c.selected;
-        cell.state = std::make_shared<AppState>(std::move(initial));
+        store::StateCell cell(std::move(initial));
         store::RepoHandles handles;
         uint64_t next_repo_id = 2;
         store::StoreServices services;
@@ -195,18 +193,28 @@ TEST(ApplyMessage, WorktreeInlineDiffClosesWhenItsWorktreeIsNoLongerSelected)
 
 TEST(AppState, AHeldSnapshotKeepsItsHookOutputWhileTheModelAppends)
 {
-    auto handle = std::make_shared<AppState>();
-    handle->repos.push_back(RepoState::new_opening(RepoId { 1 }, "/tmp/r"));
-    handle->repos[0].git_hook_operations.push_back(GitHookOperation {});
-    EXPECT_EQ(handle->repos[0].git_hook_operations[0].combined_output(), "");
-    handle->repos[0].git_hook_operations[0].output_mut().push_back({ foundation::SharedString("first\n"), {} });
+    PublishedState published(AppState {});
+    AppState& first = published.make_unique();
+    first.repos.push_back(RepoState::new_opening(RepoId { 1 }, "/tmp/r"));
+    first.repos[0].git_hook_operations.push_back(GitHookOperation {});
+    EXPECT_EQ(first.repos[0].git_hook_operations[0].combined_output(), "");
+    first.repos[0].git_hook_operations[0].output_mut(first.generation).push_back({ foundation::SharedString("first\n"), {} });
 
-    AppStateHandle held = handle;
-    AppState& model = make_unique_state(handle);
+    AppStateHandle held = published.snapshot();
+    AppState& model = published.make_unique();
     EXPECT_NE(&model, held.get());
-    model.repos[0].git_hook_operations[0].output_mut().push_back({ foundation::SharedString("second\n"), {} });
-    model.repos[0].git_hook_operations[0].truncated = true;
-
+    EXPECT_EQ(model.generation, first.generation + 1);
+    auto& operation = model.repos[0].git_hook_operations[0];
+    operation.output_mut(model.generation).push_back({ foundation::SharedString("second\n"), {} });
+    operation.truncated = true;
     EXPECT_EQ(held->repos[0].git_hook_operations[0].combined_output(), "first\n");
-    EXPECT_EQ(model.repos[0].git_hook_operations[0].combined_output(), std::string(truncated_output_notice) + "\nfirst\nsecond\n");
+    EXPECT_EQ(operation.combined_output(), std::string(truncated_output_notice) + "\nfirst\nsecond\n");
+
+    // With no snapshot alive the model is changed in place, and the queue this generation made its own too.
+    AppState* before = &model;
+    auto* queue = &operation.output_mut(model.generation);
+    held.reset();
+    AppState& again = published.make_unique();
+    EXPECT_EQ(&again, before);
+    EXPECT_EQ(&again.repos[0].git_hook_operations[0].output_mut(again.generation), queue);
 }

@@ -147,7 +147,7 @@ EffectList apply_message(StateCell& cell, RepoHandles& repo_handles, uint64_t& n
 {
     EffectList effects;
     std::unique_lock guard(cell.lock);
-    AppState& state = make_unique_state(cell.state);
+    AppState& state = cell.state.make_unique();
 
     switch (message.kind()) {
     case MsgKind::SetActiveRepo: {
