@@ -162,18 +162,36 @@ TEST(AppStore, PriorityMessagesOvertakeQueuedResultsButNotOrdinaryMessages)
             "CloseRepo", "HeadBranchLoaded:r3" }));
 }
 
+namespace {
+
+Msg open_failed(uint64_t load_epoch)
+{
+    return Msg(message::Internal { InternalMsg(internal::RepoLoadFinished { RepoId { 1 }, load_epoch,
+        Box<InternalMsg>(InternalMsg(internal::RepoOpenedErr { RepoId { 1 }, RepoSpec { "/tmp/repo-1" }, foundation::Error::not_a_repository() })) }) });
+}
+
+}
+
 TEST(AppStore, LoadResultsAreWrappedWithTheirEpochAndDroppedOnceCancelled)
 {
+    // The load token belongs to epoch 5 of repository 1; these messages arrive before the job answers.
     struct Case {
-        bool close_before_the_result;
-        std::vector<std::string> expected;
+        char const* name;
+        std::vector<Msg> before_the_result;
+        bool result_applied;
     };
     Case const cases[] = {
-        { false, { "SelectCommit", "RepoLoadFinished(HeadBranchLoaded)", "DismissBannerError" } },
-        { true, { "SelectCommit", "CloseRepo", "DismissBannerError" } },
+        { "nothing", {}, true },
+        { "close", { Msg(message::CloseRepo { RepoId { 1 } }) }, false },
+        { "close several", { Msg(message::CloseRepos { { RepoId { 2 }, RepoId { 1 } }, std::nullopt }) }, false },
+        { "restore", { Msg(message::RestoreSession { {}, std::nullopt, std::nullopt }) }, false },
+        // A failed open of an older epoch leaves the newer token, which the close then cancels.
+        { "old failed open", { open_failed(4), Msg(message::CloseRepo { RepoId { 1 } }) }, false },
+        // A failed open of the token's own epoch removes the token without cancelling it.
+        { "failed open", { open_failed(5), Msg(message::CloseRepo { RepoId { 1 } }) }, true },
     };
     for (auto const& c : cases) {
-        SCOPED_TRACE(c.close_before_the_result);
+        SCOPED_TRACE(c.name);
         auto applied = std::make_shared<Applied>();
         StoreServices services = recording_services(applied);
         auto record = services.reduce_inner;
@@ -204,17 +222,24 @@ TEST(AppStore, LoadResultsAreWrappedWithTheirEpochAndDroppedOnceCancelled)
         AppStore store = AppStore::create(backend(), three_repos(), std::move(services));
 
         store.dispatch(Msg(message::SelectCommit { RepoId { 1 }, CommitId("abc") }));
+        std::vector<std::string> expected { "SelectCommit" };
         ASSERT_TRUE(wait_for(store, [](AppState const& state) { return applied_count(state) == 1; }));
-        if (c.close_before_the_result) {
-            store.dispatch(Msg(message::CloseRepo { RepoId { 1 } }));
-            ASSERT_TRUE(wait_for(store, [](AppState const& state) { return applied_count(state) == 2; }));
+        // One at a time: a close would otherwise overtake a failed open still queued as a result.
+        for (auto const& message : c.before_the_result) {
+            store.dispatch(message);
+            expected.push_back(msg_trace_name(message));
+            size_t const count = expected.size();
+            ASSERT_TRUE(wait_for(store, [count](AppState const& state) { return applied_count(state) == count; }));
         }
         go->set_value();
         answered->get_future().wait();
         // Anything the job sent is queued ahead of this marker.
         store.dispatch(Msg(message::DismissBannerError {}));
         ASSERT_TRUE(wait_for(store, [](AppState const& state) { return !state.notifications.empty() && state.notifications.back().message == "DismissBannerError"; }));
-        EXPECT_EQ(applied->get(), c.expected);
+        if (c.result_applied)
+            expected.push_back("RepoLoadFinished(HeadBranchLoaded)");
+        expected.push_back("DismissBannerError");
+        EXPECT_EQ(applied->get(), expected);
     }
 }
 
