@@ -67,6 +67,14 @@ struct HistoryState {
     bool log_reload_requested = false;
     bool range_files_loading = false;
     bool range_files_requested_again = false;
+
+    // Copied and released out of line: the copy of every field is costly to compile.
+    HistoryState() = default;
+    HistoryState(HistoryState const&);
+    HistoryState(HistoryState&&) noexcept;
+    HistoryState& operator=(HistoryState const&);
+    HistoryState& operator=(HistoryState&&) noexcept;
+    ~HistoryState();
 };
 
 /// A linked worktree's or submodule's changes shown inside the diff pane.
@@ -96,6 +104,14 @@ struct DiffState {
     bool diff_edit_mode = false;
     uint64_t diff_rev = 0; // kept by the diff reducer
     uint64_t file_rev = 0; // kept by the diff reducer
+
+    // Copied and released out of line: the copy of every field is costly to compile.
+    DiffState() = default;
+    DiffState(DiffState const&);
+    DiffState(DiffState&&) noexcept;
+    DiffState& operator=(DiffState const&);
+    DiffState& operator=(DiffState&&) noexcept;
+    ~DiffState();
 };
 
 /// The conflict resolver.
@@ -104,6 +120,14 @@ struct ConflictState {
     std::optional<ConflictSession> session;
     std::optional<ConflictSession> previous_session; // kept by the merge-editor reducer
     std::optional<std::string> resolved_output; // kept by the merge-editor reducer
+
+    // Copied and released out of line: the copy of every field is costly to compile.
+    ConflictState() = default;
+    ConflictState(ConflictState const&);
+    ConflictState(ConflictState&&) noexcept;
+    ConflictState& operator=(ConflictState const&);
+    ConflictState& operator=(ConflictState&&) noexcept;
+    ~ConflictState();
 };
 
 /// The file browser.
@@ -114,6 +138,14 @@ struct FileBrowserState {
     std::unordered_map<std::string, std::vector<std::pair<uint64_t, uint64_t>>> search_matches;
     uint64_t search_rev = 0; // kept by the browser reducer
     bool reveal_pending = false; // kept by the browser reducer
+
+    // Copied and released out of line: the copy of every field is costly to compile.
+    FileBrowserState() = default;
+    FileBrowserState(FileBrowserState const&);
+    FileBrowserState(FileBrowserState&&) noexcept;
+    FileBrowserState& operator=(FileBrowserState const&);
+    FileBrowserState& operator=(FileBrowserState&&) noexcept;
+    ~FileBrowserState();
 };
 
 /// The file browser's all-files listing.

@@ -333,10 +333,4 @@ MainViewSnapshot RepoState::main_view_snapshot() const
     };
 }
 
-RepoState::RepoState(RepoState const&) = default;
-RepoState::RepoState(RepoState&&) noexcept = default;
-RepoState& RepoState::operator=(RepoState const&) = default;
-RepoState& RepoState::operator=(RepoState&&) noexcept = default;
-RepoState::~RepoState() = default;
-
 }
