@@ -1,9 +1,7 @@
 #pragma once
 
-// View settings the store keeps in the model, with the spellings the
-// session file stores them under.
-
-#include "foundation/error/error.h"
+// View settings the store keeps in the model; the session file stores them
+// under their spellings (state/session).
 
 #include <cstdint>
 #include <optional>
@@ -24,16 +22,6 @@ std::string_view debug_name(GitLogTagFetchMode mode);
 std::string_view debug_name(AutoFetchInterval interval);
 std::string_view debug_name(DefaultTagType type);
 std::string_view debug_name(SidebarMode mode);
-
-/// The stored spelling, e.g. "on_repository_activation".
-std::string_view stored_spelling(GitLogTagFetchMode mode);
-std::string_view stored_spelling(AutoFetchInterval interval);
-std::string_view stored_spelling(DefaultTagType type);
-
-/// Reads a stored spelling; any other text is an unknown variant.
-foundation::Result<GitLogTagFetchMode> parse_git_log_tag_fetch_mode(std::string_view text);
-foundation::Result<AutoFetchInterval> parse_auto_fetch_interval(std::string_view text);
-foundation::Result<DefaultTagType> parse_default_tag_type(std::string_view text);
 
 /// The interval in seconds; none for Off.
 std::optional<uint64_t> auto_fetch_interval_seconds(AutoFetchInterval interval);

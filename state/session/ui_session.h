@@ -5,6 +5,7 @@
 // session file's tab groups.
 
 #include "foundation/error/error.h"
+#include "state/model/settings.h"
 #include "state/session/external_editor.h"
 #include "state/session/parse.h"
 #include "state/session/load.h"
@@ -20,10 +21,7 @@
 
 namespace state {
 
-// In the order of their stored spellings.
-enum class GitLogTagFetchMode : uint8_t { OnRepositoryActivation, Disabled };
-enum class DefaultTagType : uint8_t { Lightweight, Annotated };
-enum class AutoFetchInterval : uint8_t { Off, OneMinute, FiveMinutes, TenMinutes };
+// The settings enumerations (state/model/settings.h) are in the order of their stored spellings.
 using session::HistoryModeSetting;
 
 // The optional sizes, texts, switches and choices, declared alike in the
