@@ -30,6 +30,7 @@ TEST(Messages, TextForms)
     std::string auth = Msg(message::SubmitAuthPrompt { std::string("me"), "hunter2" }).debug_text();
     EXPECT_EQ(auth.find("hunter2"), std::string::npos);
     EXPECT_NE(auth.find("<redacted>"), std::string::npos);
+    EXPECT_EQ(Msg(message::SubmitAuthPrompt { std::string("me"), "" }).debug_text(), auth);
 
     InternalMsg finished(internal::GitOperationFinished { RepoId { 1 }, GitOperationId { 2 }, GitOperationOuterOutcome::Succeeded,
         std::chrono::nanoseconds(5), Box<InternalMsg>(InternalMsg(internal::RepoCommandFinished { RepoId { 1 }, RepoCommandKind(repo_command::FetchAll {}),
@@ -45,6 +46,34 @@ TEST(Messages, TextForms)
     EXPECT_EQ(session.debug_text().find("tok-123"), std::string::npos);
     EXPECT_EQ(Effect(effect::CreateChangeRequest { RepoId { 1 }, std::nullopt, session, NewChangeRequest {}, std::nullopt }).debug_text().find("tok-123"),
         std::string::npos);
+}
+
+TEST(Messages, CopiesOwnTheirPayloadAcrossKindsAndNesting)
+{
+    Msg original(message::RestoreSession { { "/tmp/a" }, std::filesystem::path("/tmp/a"), std::nullopt });
+    Msg copy = original;
+    copy.get_if<message::RestoreSession>()->open_repos.push_back("/tmp/b");
+    EXPECT_EQ(original.get_if<message::RestoreSession>()->open_repos.size(), 1u);
+    EXPECT_EQ(copy.get_if<message::RestoreSession>()->open_repos.size(), 2u);
+    EXPECT_EQ(copy.get_if<message::CloseRepo>(), nullptr);
+
+    // Assigning a value of another kind replaces kind and payload; the source keeps its own.
+    Msg nested(message::Internal { InternalMsg(internal::RepoLoadFinished { RepoId { 2 }, 7,
+        Box<InternalMsg>(InternalMsg(internal::HeadBranchLoaded { RepoId { 2 }, std::string("main") })) }) });
+    copy = nested;
+    EXPECT_EQ(copy.kind(), MsgKind::Internal);
+    EXPECT_EQ(copy.debug_text(), nested.debug_text());
+    auto const* wrapper = copy.internal()->get_if<internal::RepoLoadFinished>();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_NE(wrapper, nested.internal()->get_if<internal::RepoLoadFinished>());
+    EXPECT_EQ(*wrapper->message->get_if<internal::HeadBranchLoaded>()->result, "main");
+
+    Msg moved = std::move(copy);
+    copy = moved; // a moved-from value takes a new one
+    EXPECT_EQ(copy.debug_text(), moved.debug_text());
+    Msg& self = copy;
+    copy = self;
+    EXPECT_EQ(copy.debug_text(), moved.debug_text());
 }
 
 TEST(Messages, ActivityLabelsDependOnTheKindOnly)
