@@ -70,6 +70,14 @@ std::string_view trim_ascii_whitespace(std::string_view text)
     return text;
 }
 
+std::string_view trim_blanks_and_line_ends(std::string_view text)
+{
+    size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+}
+
 std::string ascii_lowercase(std::string_view text)
 {
     std::string out(text);

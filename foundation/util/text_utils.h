@@ -27,6 +27,10 @@ std::string shell_single_quote(std::string_view text);
 /// The text without ASCII white space at either end.
 std::string_view trim_ascii_whitespace(std::string_view text);
 
+/// The text without spaces, tabs, carriage returns or line feeds at either end
+/// (the padding around fields of git's output).
+std::string_view trim_blanks_and_line_ends(std::string_view text);
+
 /// The text with the ASCII letters A to Z made lower case; other bytes unchanged.
 std::string ascii_lowercase(std::string_view text);
 

@@ -19,16 +19,6 @@ using foundation::process::output_text::bytes_to_text_lossy;
 
 namespace {
 
-std::string_view trim(std::string_view text)
-{
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::optional<uint64_t> parse_count(std::string_view text)
 {
     if (text.empty())
@@ -66,7 +56,7 @@ foundation::CommitId TipIds::get(git_oid const& id)
 
 std::optional<foundation::Upstream> parse_upstream_short(std::string_view text)
 {
-    text = trim(text);
+    text = foundation::text_utils::trim_ascii_whitespace(text);
     size_t slash = text.find('/');
     if (slash == std::string_view::npos)
         return std::nullopt;
@@ -75,7 +65,7 @@ std::optional<foundation::Upstream> parse_upstream_short(std::string_view text)
 
 std::optional<foundation::UpstreamDivergence> parse_track(std::string_view text)
 {
-    text = trim(text);
+    text = foundation::text_utils::trim_ascii_whitespace(text);
     if (text.empty())
         return foundation::UpstreamDivergence { 0, 0 };
     if (text == "gone" || text == "[gone]")
@@ -89,7 +79,7 @@ std::optional<foundation::UpstreamDivergence> parse_track(std::string_view text)
         size_t comma = text.find(',', start);
         if (comma == std::string_view::npos)
             comma = text.size();
-        std::string_view piece = trim(text.substr(start, comma - start));
+        std::string_view piece = foundation::text_utils::trim_ascii_whitespace(text.substr(start, comma - start));
         start = comma + 1;
         if (piece.empty())
             continue;

@@ -1,21 +1,17 @@
 #include "git-backend/repo/backend_repo.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 #include "git-backend/repo/blame.h"
 #include "git-backend/repo/git_command.h"
 #include "git-backend/util/run_wrappers.h"
 
 namespace git_backend::repo {
 
+using foundation::text_utils::trim_blanks_and_line_ends;
+
 namespace {
 
-std::string_view trim(std::string_view text)
-{
-    size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-}
 
 std::vector<std::string_view> tab_fields(std::string_view line, size_t at_most)
 {
@@ -103,12 +99,12 @@ Result<std::optional<BackendRepo::Path>> BackendRepo::resolve_file_path_at_commi
         std::string_view record = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         size_t newline = record.find('\n');
-        if (trim(record.substr(0, newline)) != commit.as_str())
+        if (trim_blanks_and_line_ends(record.substr(0, newline)) != commit.as_str())
             continue;
         std::string_view lines = newline == std::string_view::npos ? std::string_view() : record.substr(newline + 1);
         while (!lines.empty()) {
             size_t stop = lines.find('\n');
-            std::string_view line = trim(lines.substr(0, stop));
+            std::string_view line = trim_blanks_and_line_ends(lines.substr(0, stop));
             lines = stop == std::string_view::npos ? std::string_view() : lines.substr(stop + 1);
             if (line.empty())
                 continue;

@@ -2,23 +2,18 @@
 
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 #include "git-backend/repo/changes.h"
 #include "git-backend/repo/git_command.h"
 #include "git-backend/util/run_wrappers.h"
 
 namespace git_backend::repo {
 
+using foundation::text_utils::trim_blanks_and_line_ends;
+
 namespace {
 
 constexpr std::string_view empty_tree = "4b825dc642cb6eb9a060e54bf8d69288fbee4904";
-
-std::string_view trim(std::string_view text)
-{
-    size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-}
 
 }
 
@@ -71,7 +66,7 @@ Result<ChangeRequestPreview> BackendRepo::change_request_preview(std::string_vie
         size_t separator = line.find('\x1f');
         if (separator == std::string_view::npos)
             continue;
-        preview.commits.push_back(RangeCommit { CommitId(trim(line.substr(0, separator))), std::string(trim(line.substr(separator + 1))) });
+        preview.commits.push_back(RangeCommit { CommitId(trim_blanks_and_line_ends(line.substr(0, separator))), std::string(trim_blanks_and_line_ends(line.substr(separator + 1))) });
     }
 
     auto names = util::git_workdir_cmd_for(workdir());
@@ -84,7 +79,7 @@ Result<ChangeRequestPreview> BackendRepo::change_request_preview(std::string_vie
     std::string_view listed = files.stdout_bytes;
     while (!listed.empty()) {
         size_t end = listed.find('\n');
-        if (!trim(listed.substr(0, end)).empty())
+        if (!trim_blanks_and_line_ends(listed.substr(0, end)).empty())
             ++preview.changed_files;
         listed = end == std::string_view::npos ? std::string_view() : listed.substr(end + 1);
     }

@@ -1,6 +1,7 @@
 #include "git-backend/repo/log/renames.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 #include "git-backend/repo/git_command.h"
 #include "git-backend/util/run.h"
 #include "git-backend/util/run_wrappers.h"
@@ -9,15 +10,10 @@
 
 namespace git_backend::repo::log::renames {
 
+using foundation::text_utils::trim_blanks_and_line_ends;
+
 namespace {
 
-std::string_view trim(std::string_view text)
-{
-    size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-}
 
 }
 
@@ -31,7 +27,7 @@ std::vector<foundation::Commit> parse_follow_records(std::string_view output)
         std::string_view bytes = output.substr(0, end);
         output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
         std::string text = foundation::process::output_text::bytes_to_text_preserving_utf8(bytes);
-        std::string_view record = trim(text);
+        std::string_view record = trim_blanks_and_line_ends(text);
         if (record.empty())
             continue;
         std::string_view fields[5];
@@ -40,7 +36,7 @@ std::vector<foundation::Commit> parse_follow_records(std::string_view output)
             fields[i] = record.substr(0, cut);
             record = cut == std::string_view::npos ? std::string_view() : record.substr(cut + 1);
         }
-        std::string_view id = trim(fields[0]);
+        std::string_view id = trim_blanks_and_line_ends(fields[0]);
         if (id.empty())
             continue;
         foundation::Commit commit;
@@ -60,7 +56,7 @@ std::vector<foundation::Commit> parse_follow_records(std::string_view output)
         else
             commit.author = foundation::SharedString(fields[2]);
         last_author = commit.author;
-        std::string_view time_text = trim(fields[3]);
+        std::string_view time_text = trim_blanks_and_line_ends(fields[3]);
         if (!time_text.empty() && time_text.front() == '+')
             time_text.remove_prefix(1);
         int64_t seconds = 0;
