@@ -1,6 +1,6 @@
 #include "app/util/file_io.h"
 
-#include "state/session/atomic_file.h"
+#include "foundation/util/write_all.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -43,7 +43,7 @@ std::expected<void, std::error_code> write_whole_file(std::filesystem::path cons
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return std::unexpected(last_error());
-    if (int code = state::file::write_all(fd, bytes)) {
+    if (int code = foundation::write_all(fd, bytes)) {
         ::close(fd);
         return std::unexpected(std::error_code(code, std::generic_category()));
     }

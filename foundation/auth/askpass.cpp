@@ -4,6 +4,7 @@
 #include "foundation/auth/staging.h"
 #include "foundation/process/output_text.h"
 #include "foundation/util/text_utils.h"
+#include "foundation/util/write_all.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,17 +49,9 @@ std::optional<int> write_new_file(std::filesystem::path const& path, std::string
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0)
         return errno;
-    size_t written = 0;
-    while (written < content.size()) {
-        ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            int code = n < 0 ? errno : EIO;
-            ::close(fd);
-            return code;
-        }
-        written += static_cast<size_t>(n);
+    if (int code = write_all(fd, content)) {
+        ::close(fd);
+        return code;
     }
     if (::close(fd) != 0)
         return errno;

@@ -1,5 +1,7 @@
 #include "git-backend/repo/patch.h"
 
+#include "foundation/util/write_all.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -22,17 +24,9 @@ foundation::Result<void> write_file(std::filesystem::path const& path, std::stri
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return std::unexpected(foundation::Error::io_from_errno(errno));
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            int code = errno;
-            ::close(fd);
-            return std::unexpected(foundation::Error::io_from_errno(code));
-        }
-        written += static_cast<size_t>(n);
+    if (int code = foundation::write_all(fd, bytes)) {
+        ::close(fd);
+        return std::unexpected(foundation::Error::io_from_errno(code));
     }
     if (::close(fd) != 0)
         return std::unexpected(foundation::Error::io_from_errno(errno));

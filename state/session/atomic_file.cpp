@@ -1,5 +1,7 @@
 #include "state/session/atomic_file.h"
 
+#include "foundation/util/write_all.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -24,21 +26,6 @@ std::string random_suffix()
     return out;
 }
 
-}
-
-int write_all(int fd, std::string_view bytes)
-{
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        written += static_cast<size_t>(n);
-    }
-    return 0;
 }
 
 foundation::Result<void> write_atomically(fs::path const& path, std::string_view bytes)
@@ -66,7 +53,7 @@ foundation::Result<void> write_atomically(fs::path const& path, std::string_view
         ::unlink(temp.c_str());
         return std::unexpected(foundation::Error::io_from_errno(code));
     };
-    if (int code = write_all(fd, bytes))
+    if (int code = foundation::write_all(fd, bytes))
         return fail(code);
     if (::close(fd) != 0) {
         int code = errno;

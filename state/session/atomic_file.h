@@ -9,9 +9,6 @@
 
 namespace state::file {
 
-/// Writes every byte to the open descriptor; 0, or the error number of the failed write.
-int write_all(int fd, std::string_view bytes);
-
 /// Writes the bytes to a temporary file beside `path` and renames it over `path`.
 foundation::Result<void> write_atomically(std::filesystem::path const& path, std::string_view bytes);
 

@@ -112,9 +112,9 @@ void pool_thread_loop(Receiver<QueuedJob> jobs)
             }
         } catch (std::exception const& error) {
             // The job is lost; the thread goes on taking jobs, as a replacement thread would.
-            write_stderr_line(fmt::format("state: store job failed: {}\n", error.what()));
+            write_stderr_line(fmt::format("state: store job failed: {}", error.what()));
         } catch (...) {
-            write_stderr_line("state: store job failed: unknown panic payload\n");
+            write_stderr_line("state: store job failed: unknown panic payload");
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "state/store/repo_load_trace.h"
 
+#include "foundation/util/write_all.h"
 #include "state/store/send_diagnostics.h"
 
 #include <atomic>
@@ -28,7 +29,7 @@ Target resolve_target()
         int fd = ::open(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
         if (fd >= 0)
             return { TargetKind::File, fd };
-        write_stderr_line(fmt::format("state: failed to open repo load trace file {}: {}\n", file, std::strerror(errno)));
+        write_stderr_line(fmt::format("state: failed to open repo load trace file {}: {}", file, std::strerror(errno)));
     }
     char const* flag = std::getenv("QUILLMERE_TRACE_REPO_LOADS");
     if (flag && *flag && std::string_view(flag) != "0")
@@ -92,22 +93,13 @@ void record_line(std::string_view message)
     auto elapsed = std::chrono::steady_clock::now() - started_at();
     std::string line = format_line(elapsed, current_thread_number(), message);
     if (target.kind == TargetKind::Stderr) {
-        write_stderr_line(line);
+        // The standard-error writer ends the line itself.
+        write_stderr_line(std::string_view(line).substr(0, line.size() - 1));
         return;
     }
     std::lock_guard lock(g_file_mutex);
-    char const* data = line.data();
-    size_t left = line.size();
-    while (left > 0) {
-        ssize_t written = ::write(target.fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return; // the line is lost; the trace never fails its caller
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
+    // A line that cannot be written is lost; the trace never fails its caller.
+    foundation::write_all(target.fd, line);
 }
 
 std::string_view leading_name(std::string_view debug_text)

@@ -4,9 +4,6 @@
 
 #include <array>
 #include <atomic>
-#include <cerrno>
-#include <mutex>
-#include <unistd.h>
 
 namespace state::store {
 
@@ -14,7 +11,6 @@ namespace {
 
 std::array<std::atomic<uint64_t>, 5> g_send_failures {};
 std::array<std::atomic<uint64_t>, 3> g_monitor_failures {};
-std::mutex g_stderr_mutex;
 
 }
 
@@ -48,31 +44,13 @@ std::string_view monitor_failure_kind_name(MonitorFailureKind kind)
     return "Start";
 }
 
-void write_stderr_line(std::string_view line)
-{
-    std::lock_guard lock(g_stderr_mutex);
-    // One write per line where possible; a failed write is ignored.
-    char const* data = line.data();
-    size_t left = line.size();
-    while (left > 0) {
-        ssize_t written = ::write(STDERR_FILENO, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-}
-
 namespace send_diagnostics {
 
 uint64_t record(SendFailureKind kind, std::string_view label, std::optional<std::string_view> detail)
 {
     uint64_t total = g_send_failures[static_cast<size_t>(kind)].fetch_add(1, std::memory_order_relaxed) + 1;
     std::string detail_part = detail ? fmt::format("{}; ", *detail) : std::string();
-    write_stderr_line(fmt::format("state: channel send failed ({}) in {}; {}total_failures={}\n",
+    write_stderr_line(fmt::format("state: channel send failed ({}) in {}; {}total_failures={}",
         send_failure_kind_name(kind), label, detail_part, total));
     return total;
 }
@@ -87,7 +65,7 @@ uint64_t failure_count(SendFailureKind kind)
 uint64_t report_monitor_failure(MonitorFailureKind kind, std::string_view context, std::string_view detail)
 {
     uint64_t total = g_monitor_failures[static_cast<size_t>(kind)].fetch_add(1, std::memory_order_relaxed) + 1;
-    write_stderr_line(fmt::format("state: repo monitor failure ({}) in {}: {}; total_failures={}\n",
+    write_stderr_line(fmt::format("state: repo monitor failure ({}) in {}: {}; total_failures={}",
         monitor_failure_kind_name(kind), context, detail, total));
     return total;
 }

@@ -4,6 +4,8 @@
 // kind for the whole process and reported with its sender's label on
 // standard error. Failures are never returned to the sender.
 
+#include "foundation/process/write_stderr_line.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -46,7 +48,6 @@ uint64_t report_monitor_failure(MonitorFailureKind kind, std::string_view contex
 /// The number of monitor failures of `kind` so far in this process.
 uint64_t monitor_failure_count(MonitorFailureKind kind);
 
-/// Writes one whole line to standard error; lines of different threads never interleave.
-void write_stderr_line(std::string_view line);
+using foundation::process::write_stderr_line;
 
 }

@@ -249,7 +249,7 @@ private:
             if (m_services.schedule_effect)
                 m_services.schedule_effect(context, m_sender, std::move(effect));
             else
-                write_stderr_line(fmt::format("state: no effect scheduler installed; {} dropped\n", effect_kind_name(effect.kind())));
+                write_stderr_line(fmt::format("state: no effect scheduler installed; {} dropped", effect_kind_name(effect.kind())));
         }
     }
 

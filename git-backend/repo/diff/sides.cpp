@@ -1,6 +1,7 @@
 #include "git-backend/repo/diff/sides.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/util/write_all.h"
 #include "git-backend/repo/diff/blobs.h"
 #include "git-backend/repo/head.h"
 #include "git-backend/repo/status/staged_lane.h"
@@ -72,18 +73,10 @@ foundation::Result<void> publish(std::filesystem::path const& target, std::strin
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return std::unexpected(Error::io_from_errno(errno));
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int code = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return std::unexpected(Error::io_from_errno(code));
-        }
-        written += static_cast<size_t>(n);
+    if (int code = foundation::write_all(fd, bytes)) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return std::unexpected(Error::io_from_errno(code));
     }
     ::close(fd);
     if (::rename(temp.c_str(), target.c_str()) != 0) {

@@ -33,7 +33,7 @@ void stage_inline(AppState& state, Msg& message, EffectList& effects)
 void report_missing_service(std::string_view service, Msg const& message)
 {
     // The store runs without that part of the reducer; the message changes nothing.
-    write_stderr_line(fmt::format("state: no {} installed; {} left unapplied\n", service, msg_kind_name(message.kind())));
+    write_stderr_line(fmt::format("state: no {} installed; {} left unapplied", service, msg_kind_name(message.kind())));
 }
 
 }

@@ -96,7 +96,7 @@ void RepoMonitorManager::start(RepoId repo_id, fs::path workdir, MonitorReportSi
         });
     } catch (std::system_error const& error) {
         // A store that cannot start its threads cannot work at all.
-        write_stderr_line(fmt::format("state: failed to start the repo monitor thread for repo_id={}: {}\n",
+        write_stderr_line(fmt::format("state: failed to start the repo monitor thread for repo_id={}: {}",
             repo_id.debug_text(), error.what()));
         std::abort();
     }

@@ -183,7 +183,7 @@ std::optional<BuiltWatcher> build_workdir_watcher(RepoId repo_id, fs::path const
         if (failed > 0) {
             write_stderr_line(fmt::format("state: repo monitor could not watch {}/{} worktree subdirectories for repo_id={} (workdir={}); "
                                           "some external changes may be missed until the next refresh. If this persists, raise "
-                                          "fs.inotify.max_user_watches. first_failure={}\n",
+                                          "fs.inotify.max_user_watches. first_failure={}",
                 failed, folder_count, to_debug_string(repo_id), workdir.string(), optional_quoted(first_failure)));
         }
         built.mode = WatchMode::PerFolder;
@@ -194,7 +194,7 @@ std::optional<BuiltWatcher> build_workdir_watcher(RepoId repo_id, fs::path const
         write_stderr_line(fmt::format("state: repo monitor is not watching the {} worktree folders of repo_id={} (workdir={}) because "
                                       "that exceeds the watch budget ({}); live file watching is disabled and changes refresh when "
                                       "the window regains focus. Add build/output dirs to .gitignore or raise "
-                                      "fs.inotify.max_user_watches to re-enable.\n",
+                                      "fs.inotify.max_user_watches to re-enable.",
             folder_count, to_debug_string(repo_id), workdir.string(), watch_budget));
         built.mode = WatchMode::TooManyFolders;
         built.count = folder_count;
