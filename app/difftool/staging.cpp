@@ -1,7 +1,7 @@
 #include "app/difftool/staging.h"
 
 #include "app/cli/input_resolution.h"
-#include "app/util/file_io.h"
+#include "foundation/util/file_io.h"
 
 #include <fmt/format.h>
 
@@ -89,7 +89,7 @@ std::expected<void, std::string> materialise(fs::path const& link, std::string c
 {
     if (auto ok = budget.one_more_file(link, target.size()); !ok)
         return ok;
-    if (auto written = file_io::write_whole_file(destination, target); !written)
+    if (auto written = foundation::file_io::write_whole_file(destination, target); !written)
         return std::unexpected(fmt::format("Failed to materialize unresolved symlink {} into {}: {}", lossy(link),
             lossy(destination), error_text(written.error())));
     return {};

@@ -2,7 +2,7 @@
 
 #include "app/cli/input_resolution.h"
 #include "app/launch/windowed_launch.h"
-#include "app/util/file_io.h"
+#include "foundation/util/file_io.h"
 #include "foundation/conflict_labels/conflict_labels.h"
 #include "foundation/conflict_session/autosolve.h"
 #include "foundation/merge/merge.h"
@@ -21,7 +21,7 @@ namespace mergetool_mode {
 
 std::expected<std::string, std::string> read(fs::path const& path, char const* side)
 {
-    auto bytes = file_io::read_whole_file(path);
+    auto bytes = foundation::file_io::read_whole_file(path);
     if (!bytes)
         return std::unexpected(
             fmt::format("Failed to read {} file {}: {}", side, cli::lossy(path), cli::error_text(bytes.error())));
@@ -38,7 +38,7 @@ std::expected<void, std::string> write_merged(fs::path const& path, std::string_
             return std::unexpected(fmt::format(
                 "Failed to create merged output directory {}: {}", cli::lossy(parent), cli::error_text(ec)));
     }
-    if (auto written = file_io::write_whole_file(path, bytes); !written)
+    if (auto written = foundation::file_io::write_whole_file(path, bytes); !written)
         return std::unexpected(fmt::format(
             "Failed to write merged output to {}: {}", cli::lossy(path), cli::error_text(written.error())));
     return {};

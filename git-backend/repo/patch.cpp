@@ -1,10 +1,9 @@
 #include "git-backend/repo/patch.h"
 
-#include "foundation/util/write_all.h"
+#include "foundation/util/file_io.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <unistd.h>
 
@@ -21,15 +20,8 @@ bool is_plain_diff(std::filesystem::path const& file)
 
 foundation::Result<void> write_file(std::filesystem::path const& path, std::string_view bytes)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return std::unexpected(foundation::Error::io_from_errno(errno));
-    if (int code = foundation::write_all(fd, bytes)) {
-        ::close(fd);
-        return std::unexpected(foundation::Error::io_from_errno(code));
-    }
-    if (::close(fd) != 0)
-        return std::unexpected(foundation::Error::io_from_errno(errno));
+    if (auto written = foundation::file_io::write_whole_file(path, bytes); !written)
+        return std::unexpected(foundation::Error::io_from_errno(written.error().value()));
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
 #include "foundation/util/debug_text.h"
+#include "foundation/util/file_io.h"
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/commands.h"
 #include "git-backend/repo/conflict_stages.h"
@@ -21,7 +22,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace git_backend::repo {
@@ -47,28 +47,12 @@ struct MergetoolSettings {
 /// A file's bytes; none when it does not exist.
 Result<std::optional<std::string>> worktree_file(fs::path const& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return std::optional<std::string> {};
-        return std::unexpected(Error::io_from_errno(errno));
-    }
-    std::string bytes;
-    char buffer[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, static_cast<size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        int error = errno;
-        ::close(fd);
-        if (n < 0)
-            return std::unexpected(Error::io_from_errno(error));
-        return std::optional<std::string>(std::move(bytes));
-    }
+    auto bytes = foundation::file_io::read_whole_file(path);
+    if (bytes)
+        return std::optional<std::string>(std::move(*bytes));
+    if (bytes.error() == std::errc::no_such_file_or_directory || bytes.error() == std::errc::not_a_directory)
+        return std::optional<std::string> {};
+    return std::unexpected(Error::io_from_errno(bytes.error().value()));
 }
 
 enum class GuiPreference { Off, On, Auto };

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace app::file_io {
+namespace foundation::file_io {
 
 std::expected<std::string, std::error_code> read_whole_file(std::filesystem::path const& path);
 /// Creates or truncates the file and writes every byte.

@@ -1,4 +1,4 @@
-#include "app/util/file_io.h"
+#include "foundation/util/file_io.h"
 
 #include "foundation/util/write_all.h"
 
@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace app::file_io {
+namespace foundation::file_io {
 
 namespace {
 
