@@ -23,10 +23,9 @@ std::vector<foundation::RemoteTag> ls_remote_tags(std::string_view remote, std::
         size_t end = output.find('\n');
         std::string_view line = output.substr(0, end);
         output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
-        size_t begin = line.find_first_not_of(" \t\r\n");
-        if (begin == std::string_view::npos)
+        line = foundation::text_utils::trim_blanks_and_line_ends(line);
+        if (line.empty())
             continue;
-        line = line.substr(begin, line.find_last_not_of(" \t\r\n") - begin + 1);
         size_t tab = line.find('\t');
         if (tab == std::string_view::npos)
             continue;

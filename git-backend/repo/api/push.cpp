@@ -1,6 +1,7 @@
 #include "git-backend/repo/backend_repo.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 #include "git-backend/repo/git_command.h"
 #include "git-backend/util/run_wrappers.h"
 
@@ -23,11 +24,8 @@ Result<CommandOutput> run_push(foundation::process::ProcessCommand command, std:
 Result<std::optional<std::string>> BackendRepo::checked_out_branch()
 {
     std::string name = TRY(current_branch());
-    size_t begin = name.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos)
-        return std::optional<std::string> {};
-    name = name.substr(begin, name.find_last_not_of(" \t\r\n") - begin + 1);
-    if (name == "HEAD")
+    name = std::string(foundation::text_utils::trim_blanks_and_line_ends(name));
+    if (name.empty() || name == "HEAD")
         return std::optional<std::string> {};
     return std::optional<std::string>(std::move(name));
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 #include "git-backend/repo/git_command.h"
 #include "git-backend/util/run_wrappers.h"
 #include "git-backend/repo/head.h"
@@ -32,10 +33,10 @@ Result<std::string> BackendRepo::current_branch()
         if (output.status == 0)
             return label + " returned empty stdout";
         std::string text = foundation::process::output_text::bytes_to_text_lossy(output.stderr_bytes);
-        size_t begin = text.find_first_not_of(" \t\r\n");
-        if (begin == std::string::npos)
+        std::string_view trimmed = foundation::text_utils::trim_blanks_and_line_ends(text);
+        if (trimmed.empty())
             return label + " failed";
-        return label + " failed: " + text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+        return label + " failed: " + std::string(trimmed);
     };
     auto fallback = [&]() -> Result<std::string> {
         auto symbolic = git_workdir_cmd(workdir(), commit_graph_disabled());
@@ -43,9 +44,8 @@ Result<std::string> BackendRepo::current_branch()
         auto first = TRY(util::run_git_raw_output(std::move(symbolic), "git symbolic-ref --short HEAD"));
         if (first.status == 0) {
             std::string name = foundation::process::output_text::bytes_to_text_preserving_utf8(first.stdout_bytes);
-            size_t begin = name.find_first_not_of(" \t\r\n");
-            if (begin != std::string::npos)
-                return name.substr(begin, name.find_last_not_of(" \t\r\n") - begin + 1);
+            if (std::string_view trimmed = foundation::text_utils::trim_blanks_and_line_ends(name); !trimmed.empty())
+                return std::string(trimmed);
         }
         auto verify = git_workdir_cmd(workdir(), commit_graph_disabled());
         verify.arg_list({ "rev-parse", "--verify", "HEAD" });
@@ -163,10 +163,7 @@ namespace {
 
 std::string trimmed_text(std::string const& bytes)
 {
-    std::string text = foundation::process::output_text::bytes_to_text_preserving_utf8(bytes);
-    size_t begin = text.find_first_not_of(" \t\r\n");
-    size_t end = text.find_last_not_of(" \t\r\n");
-    return begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
+    return std::string(foundation::text_utils::trim_blanks_and_line_ends(foundation::process::output_text::bytes_to_text_preserving_utf8(bytes)));
 }
 
 Error invalid_commit_id()

@@ -1,5 +1,6 @@
 #include "state/store/repo_monitor/watch.h"
 
+#include "foundation/util/text_utils.h"
 #include "git-backend/ignore/worktree_ignore.h"
 #include "state/store/repo_load_trace.h"
 #include "state/store/send_diagnostics.h"
@@ -16,15 +17,6 @@ namespace state::store::repo_monitor {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string trim(std::string_view text)
-{
-    size_t begin = text.find_first_not_of(" \t\r\n\f\v");
-    if (begin == std::string_view::npos)
-        return {};
-    size_t end = text.find_last_not_of(" \t\r\n\f\v");
-    return std::string(text.substr(begin, end - begin + 1));
-}
 
 bool is_folder_no_follow(fs::path const& path)
 {
@@ -74,10 +66,10 @@ std::optional<fs::path> locate_git_dir(fs::path const& workdir)
     std::string first_line;
     if (!file || !std::getline(file, first_line))
         return std::nullopt;
-    std::string line = trim(first_line);
+    std::string line(foundation::text_utils::trim_ascii_whitespace(first_line));
     if (!line.starts_with("gitdir:"))
         return std::nullopt;
-    std::string target = trim(std::string_view(line).substr(7));
+    std::string target(foundation::text_utils::trim_ascii_whitespace(std::string_view(line).substr(7)));
     if (target.empty())
         return std::nullopt;
     fs::path path(target);
