@@ -1,14 +1,12 @@
 #include "toolkit/element/element_id.h"
 
+#include "foundation/util/fnv1a.h"
+
 namespace toolkit {
 
-static uint64_t fnv1a(std::string_view s, uint64_t h = 1469598103934665603ull)
+static uint64_t fnv1a(std::string_view s)
 {
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
+    return foundation::fnv1a(s, 1469598103934665603ull);
 }
 
 static uint64_t mix(uint64_t a, uint64_t b)

@@ -1,33 +1,29 @@
 #include "foundation/merge/plan/model.h"
 
+#include "foundation/util/fnv1a.h"
+
 #include <map>
 
 namespace foundation::merge {
 
 namespace {
 
-constexpr uint64_t fnv_offset = 0xcbf29ce484222325ULL;
-constexpr uint64_t fnv_prime = 0x100000001b3ULL;
-
 void mix(uint64_t& hash, std::string_view bytes)
 {
-    for (unsigned char byte : bytes) {
-        hash ^= byte;
-        hash *= fnv_prime;
-    }
+    hash = fnv1a(bytes, hash);
 }
 
 void mix_byte(uint64_t& hash, unsigned char byte)
 {
-    hash ^= byte;
-    hash *= fnv_prime;
+    char c = static_cast<char>(byte);
+    hash = fnv1a(std::string_view(&c, 1), hash);
 }
 
 }
 
 uint64_t fingerprint(std::span<AlignedRow const> rows, MergeBlockClassification classification, SideLines const& lines)
 {
-    uint64_t hash = fnv_offset;
+    uint64_t hash = fnv1a_offset;
     mix(hash, classification_name(classification));
     static constexpr MergeSource sides[] = { MergeSource::A, MergeSource::B, MergeSource::C };
     static constexpr unsigned char letters[] = { 'A', 'B', 'C' };

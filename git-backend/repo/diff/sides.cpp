@@ -1,6 +1,7 @@
 #include "git-backend/repo/diff/sides.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/util/fnv1a.h"
 #include "foundation/util/write_all.h"
 #include "git-backend/repo/diff/blobs.h"
 #include "git-backend/repo/head.h"
@@ -20,16 +21,10 @@ using foundation::Error;
 
 namespace {
 
-// FNV-1a: a fixed, process-independent 64-bit hash for cache names.
+// A fixed, process-independent hash for cache names.
 struct Hash {
-    uint64_t state = 0xcbf29ce484222325ull;
-    void add(std::string_view bytes)
-    {
-        for (unsigned char byte : bytes) {
-            state ^= byte;
-            state *= 0x100000001b3ull;
-        }
-    }
+    uint64_t state = foundation::fnv1a_offset;
+    void add(std::string_view bytes) { state = foundation::fnv1a(bytes, state); }
     void add_chunk(std::string_view bytes)
     {
         uint64_t length = bytes.size();

@@ -2,6 +2,7 @@
 
 #include "foundation/process/output_text.h"
 #include "foundation/util/debug_text.h"
+#include "foundation/util/fnv1a.h"
 #include "foundation/util/path_utils.h"
 #include "foundation/util/text_utils.h"
 
@@ -149,17 +150,10 @@ Result<std::optional<bool>> Settings::flag(std::string_view key, bool global_onl
 
 std::string consent_key(std::filesystem::path const& repository_path, std::string_view tool)
 {
-    // FNV-1a (64 bits) over the canonical path, a zero byte and the tool name.
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    auto add = [&hash](std::string_view bytes) {
-        for (unsigned char byte : bytes) {
-            hash ^= byte;
-            hash *= 0x100000001b3ULL;
-        }
-    };
-    add(foundation::path_utils::canonicalize_or_original(repository_path).native());
-    add(std::string_view("\0", 1));
-    add(tool);
+    // Over the canonical path, a zero byte and the tool name.
+    uint64_t hash = foundation::fnv1a(foundation::path_utils::canonicalize_or_original(repository_path).native());
+    hash = foundation::fnv1a(std::string_view("\0", 1), hash);
+    hash = foundation::fnv1a(tool, hash);
     return fmt::format("quillmere.mergetool.allowrepolocalcmd-{:016x}", hash);
 }
 

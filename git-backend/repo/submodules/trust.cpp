@@ -2,6 +2,7 @@
 
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/fnv1a.h"
 #include "foundation/util/path_utils.h"
 #include "foundation/util/text_utils.h"
 #include "git-backend/util/run_wrappers.h"
@@ -92,12 +93,7 @@ std::string consent_key(fs::path const& base, fs::path const& local_source)
     std::string bytes = foundation::path_utils::canonicalize_or_original(base).native();
     bytes.push_back('\0');
     bytes += foundation::path_utils::canonicalize_or_original(local_source).native();
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
-    }
-    return fmt::format("quillmere.submodule.allowfiletransport-{:016x}", hash);
+    return fmt::format("quillmere.submodule.allowfiletransport-{:016x}", foundation::fnv1a(bytes));
 }
 
 Result<std::optional<bool>> read_consent(fs::path const& base, std::string const& key)
