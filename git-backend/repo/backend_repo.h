@@ -3,18 +3,11 @@
 // The repository object of one open repository: the libgit2-backed
 // implementation of `GitRepository`. Its operations are defined by area in
 // repo/api/*.cpp.
+//
+// Like the interface, this header only names the records; the files that
+// define operations include the record headers they use.
 
-#include "foundation/conflict_session/conflict_session.h"
-#include "foundation/domain/commit.h"
-#include "foundation/domain/diff.h"
-#include "foundation/domain/refs.h"
 #include "foundation/domain/repo_spec.h"
-#include "foundation/domain/status.h"
-#include "foundation/services/command.h"
-#include "foundation/services/push.h"
-#include "foundation/services/pull_mode.h"
-#include "foundation/services/rebase.h"
-#include "foundation/services/repo_data.h"
 #include "foundation/services/repository.h"
 #include "git-backend/repo/branches.h"
 #include "git-backend/repo/handle.h"
@@ -23,14 +16,17 @@
 #include "git-backend/repo/status/pipeline.h"
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace git_backend {
 
 namespace repo {
-
-// The interface names its records unqualified; so does this implementation.
-using namespace foundation;
 
 /// The libgit2-backed `GitRepository`; one per open repository, shared by every job.
 class BackendRepo final : public foundation::GitRepository {
@@ -54,117 +50,117 @@ public:
     void set_commit_graph_disabled(bool value) { m_commit_graph_disabled.store(value); }
 
     // Inherent operations the other areas of the backend build on.
-    Result<RepoStatus> status_cancellable_impl(CancellationToken const& token);
+    Result<foundation::RepoStatus> status_cancellable_impl(CancellationToken const& token);
     /// Every submodule, nested ones included, sorted by path; `Cancelled` once the token is set.
-    Result<std::vector<Submodule>> list_submodules_cancellable_impl(CancellationToken const& token);
-    Result<std::vector<Branch>> list_branches_impl();
+    Result<std::vector<foundation::Submodule>> list_submodules_cancellable_impl(CancellationToken const& token);
+    Result<std::vector<foundation::Branch>> list_branches_impl();
     /// The checked-out branch; none while HEAD is detached.
     Result<std::optional<std::string>> checked_out_branch();
     /// The upstream of a local branch read afresh; none without one.
-    Result<std::optional<Upstream>> upstream_of(std::string_view branch);
+    Result<std::optional<foundation::Upstream>> upstream_of(std::string_view branch);
     /// Pushes HEAD to `branch` of `remote`; `extra` holds options separated by single blanks.
-    Result<CommandOutput> push_head(std::string_view remote, std::string_view branch, std::string_view extra, bool with_output);
+    Result<foundation::CommandOutput> push_head(std::string_view remote, std::string_view branch, std::string_view extra, bool with_output);
     /// A forced push with lease of the current branch to its upstream (or as git decides).
-    Result<CommandOutput> push_force_impl(bool with_output);
+    Result<foundation::CommandOutput> push_force_impl(bool with_output);
     /// Applies a unified patch text to the index or the work tree through a private temporary file.
-    Result<CommandOutput> apply_unified_patch(std::string_view patch_text, bool reverse, bool to_index);
+    Result<foundation::CommandOutput> apply_unified_patch(std::string_view patch_text, bool reverse, bool to_index);
     /// `git worktree remove`, forced or not.
-    Result<CommandOutput> remove_worktree(Path const& path, bool force);
+    Result<foundation::CommandOutput> remove_worktree(Path const& path, bool force);
     /// Where a commit moved or copied the file that had `old_path` before it.
-    Result<std::optional<Path>> rename_destination_at_commit(CommitId const& commit, Path const& old_path);
+    Result<std::optional<Path>> rename_destination_at_commit(foundation::CommitId const& commit, Path const& old_path);
     /// The tags of every remote, one git run per remote on threads of their own.
-    Result<std::vector<RemoteTag>> list_remote_tags_cancellable_impl(Token const& token);
+    Result<std::vector<foundation::RemoteTag>> list_remote_tags_cancellable_impl(Token const& token);
     /// The tip of `branch` on `remote` as the remote has it now; none when the remote lacks the
     /// branch. Fetches into FETCH_HEAD only: no remote-tracking reference changes.
-    Result<std::optional<CommitId>> remote_tip(std::string_view remote, std::string_view branch);
+    Result<std::optional<foundation::CommitId>> remote_tip(std::string_view remote, std::string_view branch);
     /// The full id of the commit a (checked) revision names, as git resolves it.
-    Result<CommitId> resolve_commit(std::string_view revision);
+    Result<foundation::CommitId> resolve_commit(std::string_view revision);
     bool index_has_conflicts() const;
     status::StatusCaches& status_caches() { return m_status_caches; }
     log::LogCaches& log_caches() { return m_log_caches; }
 
     // --- Identity and history ---
 
-    RepoSpec const& spec() const override;
-    Result<LogPage> log_history_mode_page(HistoryMode mode, size_t page_size, std::optional<LogCursor> const& cursor) override;
-    Result<LogPage> log_history_mode_page_cancellable(HistoryMode mode, size_t page_size, std::optional<LogCursor> const& cursor, Token const& token) override;
-    Result<LogPage> log_history_mode_page_streaming(HistoryMode mode, std::optional<std::string_view> author_filter, size_t page_size, std::optional<LogCursor> const& cursor, Token const& token, LogChunkCallback const& on_chunk) override;
-    Result<LogPage> log_solo_page_streaming(std::span<std::string const> ref_names, HistoryMode mode, std::optional<std::string_view> author_filter, size_t page_size, std::optional<LogCursor> const& cursor, Token const& token, LogChunkCallback const& on_chunk) override;
-    Result<LogPage> log_head_page(size_t page_size, std::optional<LogCursor> const& cursor) override;
-    Result<LogPage> log_head_page_cancellable(size_t page_size, std::optional<LogCursor> const& cursor, Token const& token) override;
-    Result<LogPage> log_all_branches_page(size_t page_size, std::optional<LogCursor> const& cursor) override;
-    Result<LogPage> log_all_branches_page_cancellable(size_t page_size, std::optional<LogCursor> const& cursor, Token const& token) override;
-    Result<LogPage> log_file_page(Path const& path, size_t page_size, std::optional<LogCursor> const& cursor) override;
-    Result<CommitDetails> commit_details(CommitId const& id) override;
-    Result<std::vector<CommitFileChange>> diff_range_files(CommitId const& from, std::optional<CommitId> const& to) override;
-    Result<ChangeRequestPreview> change_request_preview(std::string_view base, std::string_view head) override;
-    Result<std::vector<std::string>> commit_messages(std::span<CommitId const> ids) override;
-    Result<std::vector<CommitId>> topologically_order_commits(std::span<CommitId const> ids) override;
-    Result<std::vector<RecentCommitMessage>> recent_commit_messages(size_t count) override;
-    Result<std::vector<ReflogEntry>> reflog_head(size_t count) override;
+    foundation::RepoSpec const& spec() const override;
+    Result<foundation::LogPage> log_history_mode_page(foundation::HistoryMode mode, size_t page_size, std::optional<foundation::LogCursor> const& cursor) override;
+    Result<foundation::LogPage> log_history_mode_page_cancellable(foundation::HistoryMode mode, size_t page_size, std::optional<foundation::LogCursor> const& cursor, Token const& token) override;
+    Result<foundation::LogPage> log_history_mode_page_streaming(foundation::HistoryMode mode, std::optional<std::string_view> author_filter, size_t page_size, std::optional<foundation::LogCursor> const& cursor, Token const& token, foundation::LogChunkCallback const& on_chunk) override;
+    Result<foundation::LogPage> log_solo_page_streaming(std::span<std::string const> ref_names, foundation::HistoryMode mode, std::optional<std::string_view> author_filter, size_t page_size, std::optional<foundation::LogCursor> const& cursor, Token const& token, foundation::LogChunkCallback const& on_chunk) override;
+    Result<foundation::LogPage> log_head_page(size_t page_size, std::optional<foundation::LogCursor> const& cursor) override;
+    Result<foundation::LogPage> log_head_page_cancellable(size_t page_size, std::optional<foundation::LogCursor> const& cursor, Token const& token) override;
+    Result<foundation::LogPage> log_all_branches_page(size_t page_size, std::optional<foundation::LogCursor> const& cursor) override;
+    Result<foundation::LogPage> log_all_branches_page_cancellable(size_t page_size, std::optional<foundation::LogCursor> const& cursor, Token const& token) override;
+    Result<foundation::LogPage> log_file_page(Path const& path, size_t page_size, std::optional<foundation::LogCursor> const& cursor) override;
+    Result<foundation::CommitDetails> commit_details(foundation::CommitId const& id) override;
+    Result<std::vector<foundation::CommitFileChange>> diff_range_files(foundation::CommitId const& from, std::optional<foundation::CommitId> const& to) override;
+    Result<foundation::ChangeRequestPreview> change_request_preview(std::string_view base, std::string_view head) override;
+    Result<std::vector<std::string>> commit_messages(std::span<foundation::CommitId const> ids) override;
+    Result<std::vector<foundation::CommitId>> topologically_order_commits(std::span<foundation::CommitId const> ids) override;
+    Result<std::vector<foundation::RecentCommitMessage>> recent_commit_messages(size_t count) override;
+    Result<std::vector<foundation::ReflogEntry>> reflog_head(size_t count) override;
 
     // --- Refs ---
 
     Result<std::string> current_branch() override;
-    Result<std::optional<CommitId>> head_commit_id() override;
-    Result<std::vector<Branch>> list_branches() override;
-    Result<std::vector<Branch>> list_branches_cancellable(Token const& token) override;
-    Result<std::vector<Tag>> list_tags() override;
-    Result<std::vector<Tag>> list_tags_cancellable(Token const& token) override;
-    Result<std::vector<RemoteTag>> list_remote_tags() override;
-    Result<std::vector<RemoteTag>> list_remote_tags_cancellable(Token const& token) override;
-    Result<std::vector<Remote>> list_remotes() override;
-    Result<std::vector<Remote>> list_remotes_cancellable(Token const& token) override;
-    Result<std::vector<RemoteBranch>> list_remote_branches() override;
-    Result<std::vector<RemoteBranch>> list_remote_branches_cancellable(Token const& token) override;
-    Result<std::vector<std::pair<std::string, RefMetadata>>> list_ref_metadata() override;
+    Result<std::optional<foundation::CommitId>> head_commit_id() override;
+    Result<std::vector<foundation::Branch>> list_branches() override;
+    Result<std::vector<foundation::Branch>> list_branches_cancellable(Token const& token) override;
+    Result<std::vector<foundation::Tag>> list_tags() override;
+    Result<std::vector<foundation::Tag>> list_tags_cancellable(Token const& token) override;
+    Result<std::vector<foundation::RemoteTag>> list_remote_tags() override;
+    Result<std::vector<foundation::RemoteTag>> list_remote_tags_cancellable(Token const& token) override;
+    Result<std::vector<foundation::Remote>> list_remotes() override;
+    Result<std::vector<foundation::Remote>> list_remotes_cancellable(Token const& token) override;
+    Result<std::vector<foundation::RemoteBranch>> list_remote_branches() override;
+    Result<std::vector<foundation::RemoteBranch>> list_remote_branches_cancellable(Token const& token) override;
+    Result<std::vector<std::pair<std::string, foundation::RefMetadata>>> list_ref_metadata() override;
 
     // --- Status ---
 
-    Result<RepoStatus> status() override;
-    Result<RepoStatus> status_cancellable(Token const& token) override;
-    Result<std::vector<FileStatus>> worktree_status() override;
-    Result<std::vector<FileStatus>> worktree_status_cancellable(Token const& token) override;
-    Result<std::vector<FileStatus>> staged_status() override;
-    Result<std::vector<FileStatus>> staged_status_cancellable(Token const& token) override;
-    Result<std::optional<UpstreamDivergence>> upstream_divergence() override;
-    Result<std::optional<UpstreamDivergence>> upstream_divergence_cancellable(Token const& token) override;
-    Result<std::vector<DiffNumstat>> worktree_numstat(bool unstaged) override;
+    Result<foundation::RepoStatus> status() override;
+    Result<foundation::RepoStatus> status_cancellable(Token const& token) override;
+    Result<std::vector<foundation::FileStatus>> worktree_status() override;
+    Result<std::vector<foundation::FileStatus>> worktree_status_cancellable(Token const& token) override;
+    Result<std::vector<foundation::FileStatus>> staged_status() override;
+    Result<std::vector<foundation::FileStatus>> staged_status_cancellable(Token const& token) override;
+    Result<std::optional<foundation::UpstreamDivergence>> upstream_divergence() override;
+    Result<std::optional<foundation::UpstreamDivergence>> upstream_divergence_cancellable(Token const& token) override;
+    Result<std::vector<foundation::DiffNumstat>> worktree_numstat(bool unstaged) override;
 
     // --- Diffs ---
 
-    Result<std::string> diff_unified(DiffTarget const& target) override;
-    Result<Diff> diff_parsed(DiffTarget const& target) override;
-    Result<Diff> diff_parsed_cancellable(DiffTarget const& target, Token const& token) override;
-    Result<std::optional<FileDiffText>> diff_file_text(DiffTarget const& target) override;
-    Result<std::optional<Path>> diff_preview_text_file(DiffTarget const& target, DiffPreviewTextSide side) override;
-    Result<std::optional<FileDiffImage>> diff_file_image(DiffTarget const& target) override;
+    Result<std::string> diff_unified(foundation::DiffTarget const& target) override;
+    Result<foundation::Diff> diff_parsed(foundation::DiffTarget const& target) override;
+    Result<foundation::Diff> diff_parsed_cancellable(foundation::DiffTarget const& target, Token const& token) override;
+    Result<std::optional<foundation::FileDiffText>> diff_file_text(foundation::DiffTarget const& target) override;
+    Result<std::optional<Path>> diff_preview_text_file(foundation::DiffTarget const& target, foundation::DiffPreviewTextSide side) override;
+    Result<std::optional<foundation::FileDiffImage>> diff_file_image(foundation::DiffTarget const& target) override;
 
     // --- Conflicts (reading) ---
 
-    Result<std::optional<ConflictFileStages>> conflict_file_stages(Path const& path) override;
-    Result<std::optional<ConflictSession>> conflict_session(Path const& path) override;
+    Result<std::optional<foundation::ConflictFileStages>> conflict_file_stages(Path const& path) override;
+    Result<std::optional<foundation::ConflictSession>> conflict_session(Path const& path) override;
 
     // --- Branches and checkout ---
 
-    Result<void> create_branch(std::string_view name, CommitId const& target) override;
+    Result<void> create_branch(std::string_view name, foundation::CommitId const& target) override;
     Result<void> rename_branch(std::string_view old_name, std::string_view new_name) override;
     Result<void> delete_branch(std::string_view name) override;
     Result<void> delete_branch_force(std::string_view name) override;
     Result<void> checkout_branch(std::string_view name) override;
     Result<void> checkout_remote_branch(std::string_view remote, std::string_view remote_branch, std::string_view local_branch) override;
-    Result<void> checkout_commit(CommitId const& id) override;
+    Result<void> checkout_commit(foundation::CommitId const& id) override;
 
     // --- Cherry-pick and revert ---
 
-    Result<void> cherry_pick(CommitId const& id) override;
-    Result<CommandOutput> cherry_pick_with_output(CommitId const& id, bool commit, std::optional<size_t> mainline) override;
-    Result<void> revert(CommitId const& id) override;
+    Result<void> cherry_pick(foundation::CommitId const& id) override;
+    Result<foundation::CommandOutput> cherry_pick_with_output(foundation::CommitId const& id, bool commit, std::optional<size_t> mainline) override;
+    Result<void> revert(foundation::CommitId const& id) override;
 
     // --- Stashes ---
 
     Result<void> stash_create(std::string_view message, bool include_untracked) override;
-    Result<std::vector<StashEntry>> stash_list() override;
+    Result<std::vector<foundation::StashEntry>> stash_list() override;
     Result<void> stash_apply(size_t index) override;
     Result<void> stash_drop(size_t index) override;
 
@@ -173,127 +169,127 @@ public:
     Result<void> stage(Paths paths) override;
     Result<void> unstage(Paths paths) override;
     Result<void> commit(std::string_view message) override;
-    Result<CommitOperationOutcome> commit_with_outcome(std::string_view message) override;
+    Result<foundation::CommitOperationOutcome> commit_with_outcome(std::string_view message) override;
     Result<void> commit_amend(std::string_view message) override;
-    Result<CommitOperationOutcome> commit_amend_with_outcome(std::string_view message) override;
-    Result<CommitOperationOutcome> commit_with_outcome_and_identity(std::string_view message, std::optional<GitIdentityOverride> const& identity) override;
-    Result<CommitOperationOutcome> commit_amend_with_outcome_and_identity(std::string_view message, std::optional<GitIdentityOverride> const& identity) override;
-    Result<CommitOperationOutcome> commit_no_verify_with_outcome(std::string_view message, bool amend, std::optional<GitIdentityOverride> const& identity) override;
+    Result<foundation::CommitOperationOutcome> commit_amend_with_outcome(std::string_view message) override;
+    Result<foundation::CommitOperationOutcome> commit_with_outcome_and_identity(std::string_view message, std::optional<foundation::GitIdentityOverride> const& identity) override;
+    Result<foundation::CommitOperationOutcome> commit_amend_with_outcome_and_identity(std::string_view message, std::optional<foundation::GitIdentityOverride> const& identity) override;
+    Result<foundation::CommitOperationOutcome> commit_no_verify_with_outcome(std::string_view message, bool amend, std::optional<foundation::GitIdentityOverride> const& identity) override;
 
     // --- Rebase and the sequencer ---
 
-    Result<CommandOutput> rebase_with_output(std::string_view onto) override;
-    Result<CommandOutput> rebase_continue_with_output() override;
-    Result<CommandOutput> rebase_abort_with_output() override;
-    Result<std::vector<InteractiveRebaseEntry>> list_commits_for_interactive_rebase(std::string_view base) override;
-    Result<CommandOutput> interactive_rebase_with_output(std::string_view base, std::span<InteractiveRebaseEntry const> plan) override;
-    Result<CommandOutput> interactive_cherry_pick_with_output(std::span<InteractiveRebaseEntry const> plan) override;
-    Result<CommandOutput> merge_abort_with_output() override;
+    Result<foundation::CommandOutput> rebase_with_output(std::string_view onto) override;
+    Result<foundation::CommandOutput> rebase_continue_with_output() override;
+    Result<foundation::CommandOutput> rebase_abort_with_output() override;
+    Result<std::vector<foundation::InteractiveRebaseEntry>> list_commits_for_interactive_rebase(std::string_view base) override;
+    Result<foundation::CommandOutput> interactive_rebase_with_output(std::string_view base, std::span<foundation::InteractiveRebaseEntry const> plan) override;
+    Result<foundation::CommandOutput> interactive_cherry_pick_with_output(std::span<foundation::InteractiveRebaseEntry const> plan) override;
+    Result<foundation::CommandOutput> merge_abort_with_output() override;
     Result<bool> rebase_in_progress() override;
-    Result<SequencerState> sequencer_state() override;
+    Result<foundation::SequencerState> sequencer_state() override;
 
     // --- Merge, squash and reset ---
 
     Result<std::optional<std::string>> merge_commit_message() override;
-    Result<CommandOutput> merge_ref_with_output(std::string_view reference) override;
-    Result<CommandOutput> merge_ff_only_with_output(std::string_view reference) override;
-    Result<CommandOutput> merge_no_ff_with_output(std::string_view reference) override;
+    Result<foundation::CommandOutput> merge_ref_with_output(std::string_view reference) override;
+    Result<foundation::CommandOutput> merge_ff_only_with_output(std::string_view reference) override;
+    Result<foundation::CommandOutput> merge_no_ff_with_output(std::string_view reference) override;
     Result<bool> can_fast_forward_to(std::string_view reference) override;
-    Result<CommandOutput> squash_ref_with_output(std::string_view reference) override;
-    Result<std::string> squash_message_preview(CommitId const& oldest, CommitId const& head) override;
-    Result<CommandOutput> squash_commits_with_output(CommitId const& oldest, CommitId const& expected_head, std::string_view message) override;
-    Result<CommandOutput> reword_commit_with_output(CommitId const& id, std::string_view message) override;
-    Result<bool> commit_is_on_any_remote(CommitId const& id) override;
-    Result<bool> commit_is_ancestor_of(CommitId const& ancestor, CommitId const& descendant) override;
-    Result<CommandOutput> reset_with_output(std::string_view target, ResetMode mode) override;
+    Result<foundation::CommandOutput> squash_ref_with_output(std::string_view reference) override;
+    Result<std::string> squash_message_preview(foundation::CommitId const& oldest, foundation::CommitId const& head) override;
+    Result<foundation::CommandOutput> squash_commits_with_output(foundation::CommitId const& oldest, foundation::CommitId const& expected_head, std::string_view message) override;
+    Result<foundation::CommandOutput> reword_commit_with_output(foundation::CommitId const& id, std::string_view message) override;
+    Result<bool> commit_is_on_any_remote(foundation::CommitId const& id) override;
+    Result<bool> commit_is_ancestor_of(foundation::CommitId const& ancestor, foundation::CommitId const& descendant) override;
+    Result<foundation::CommandOutput> reset_with_output(std::string_view target, foundation::ResetMode mode) override;
 
     // --- Fetch, pull and push ---
 
     Result<void> fetch_all() override;
-    Result<void> pull(PullMode mode) override;
+    Result<void> pull(foundation::PullMode mode) override;
     Result<void> push() override;
     Result<void> push_force() override;
     Result<void> push_set_upstream(std::string_view remote, std::string_view branch) override;
-    Result<CommandOutput> fetch_all_with_output() override;
-    Result<CommandOutput> fetch_all_with_output_prune(bool prune) override;
-    Result<CommandOutput> fetch_ref_with_output(std::string_view remote, std::string_view reference) override;
-    Result<std::optional<CommitId>> merge_base(std::string_view first, std::string_view second) override;
-    Result<CommandOutput> pull_with_output(PullMode mode) override;
-    Result<CommandOutput> push_with_output() override;
-    Result<CommandOutput> push_force_with_output() override;
-    Result<CommandOutput> push_set_upstream_with_output(std::string_view remote, std::string_view branch) override;
-    Result<SafePushAfterCommitDecision> safe_push_after_commit(SafePushAfterCommitContext const& context) override;
-    Result<CommandOutput> push_after_commit_with_output(SafePushAfterCommitTarget const& target) override;
-    Result<CommandOutput> push_after_commit_set_upstream_with_output(SafePushAfterCommitTarget const& target) override;
-    Result<CommandOutput> push_force_with_lease_with_output(ForcePushLease const& lease) override;
-    Result<CommandOutput> push_branch_to_remote_with_output(std::string_view remote, std::string_view local_branch, std::string_view remote_branch) override;
-    Result<CommandOutput> set_upstream_branch_with_output(std::string_view branch, std::string_view upstream) override;
-    Result<CommandOutput> unset_upstream_branch_with_output(std::string_view branch) override;
-    Result<CommandOutput> delete_remote_branch_with_output(std::string_view remote, std::string_view branch) override;
-    Result<CommandOutput> delete_remote_branches_with_output(std::string_view remote, std::span<std::string const> branches) override;
-    Result<CommandOutput> pull_branch_with_output(std::string_view remote, std::string_view branch) override;
+    Result<foundation::CommandOutput> fetch_all_with_output() override;
+    Result<foundation::CommandOutput> fetch_all_with_output_prune(bool prune) override;
+    Result<foundation::CommandOutput> fetch_ref_with_output(std::string_view remote, std::string_view reference) override;
+    Result<std::optional<foundation::CommitId>> merge_base(std::string_view first, std::string_view second) override;
+    Result<foundation::CommandOutput> pull_with_output(foundation::PullMode mode) override;
+    Result<foundation::CommandOutput> push_with_output() override;
+    Result<foundation::CommandOutput> push_force_with_output() override;
+    Result<foundation::CommandOutput> push_set_upstream_with_output(std::string_view remote, std::string_view branch) override;
+    Result<foundation::SafePushAfterCommitDecision> safe_push_after_commit(foundation::SafePushAfterCommitContext const& context) override;
+    Result<foundation::CommandOutput> push_after_commit_with_output(foundation::SafePushAfterCommitTarget const& target) override;
+    Result<foundation::CommandOutput> push_after_commit_set_upstream_with_output(foundation::SafePushAfterCommitTarget const& target) override;
+    Result<foundation::CommandOutput> push_force_with_lease_with_output(foundation::ForcePushLease const& lease) override;
+    Result<foundation::CommandOutput> push_branch_to_remote_with_output(std::string_view remote, std::string_view local_branch, std::string_view remote_branch) override;
+    Result<foundation::CommandOutput> set_upstream_branch_with_output(std::string_view branch, std::string_view upstream) override;
+    Result<foundation::CommandOutput> unset_upstream_branch_with_output(std::string_view branch) override;
+    Result<foundation::CommandOutput> delete_remote_branch_with_output(std::string_view remote, std::string_view branch) override;
+    Result<foundation::CommandOutput> delete_remote_branches_with_output(std::string_view remote, std::span<std::string const> branches) override;
+    Result<foundation::CommandOutput> pull_branch_with_output(std::string_view remote, std::string_view branch) override;
 
     // --- Tags ---
 
-    Result<CommandOutput> create_tag_with_output(std::string_view name, std::string_view target, std::optional<std::string_view> message, bool annotated) override;
-    Result<CommandOutput> delete_tag_with_output(std::string_view name) override;
-    Result<CommandOutput> push_tag_with_output(std::string_view remote, std::string_view tag, bool force) override;
-    Result<CommandOutput> delete_remote_tag_with_output(std::string_view remote, std::string_view tag) override;
-    Result<CommandOutput> push_tags_with_output(std::string_view remote) override;
-    Result<CommandOutput> prune_local_tags_with_output() override;
+    Result<foundation::CommandOutput> create_tag_with_output(std::string_view name, std::string_view target, std::optional<std::string_view> message, bool annotated) override;
+    Result<foundation::CommandOutput> delete_tag_with_output(std::string_view name) override;
+    Result<foundation::CommandOutput> push_tag_with_output(std::string_view remote, std::string_view tag, bool force) override;
+    Result<foundation::CommandOutput> delete_remote_tag_with_output(std::string_view remote, std::string_view tag) override;
+    Result<foundation::CommandOutput> push_tags_with_output(std::string_view remote) override;
+    Result<foundation::CommandOutput> prune_local_tags_with_output() override;
 
     // --- Remotes and maintenance ---
 
-    Result<CommandOutput> rebuild_commit_graph_with_output() override;
-    Result<CommandOutput> prune_merged_branches_with_output() override;
-    Result<CommandOutput> add_remote_with_output(std::string_view name, std::string_view url) override;
-    Result<CommandOutput> remove_remote_with_output(std::string_view name) override;
-    Result<CommandOutput> set_remote_url_with_output(std::string_view name, std::string_view url, RemoteUrlKind kind) override;
+    Result<foundation::CommandOutput> rebuild_commit_graph_with_output() override;
+    Result<foundation::CommandOutput> prune_merged_branches_with_output() override;
+    Result<foundation::CommandOutput> add_remote_with_output(std::string_view name, std::string_view url) override;
+    Result<foundation::CommandOutput> remove_remote_with_output(std::string_view name) override;
+    Result<foundation::CommandOutput> set_remote_url_with_output(std::string_view name, std::string_view url, foundation::RemoteUrlKind kind) override;
 
     // --- Blame ---
 
-    Result<std::vector<BlameLine>> blame_file(Path const& path, std::optional<std::string_view> revision) override;
-    Result<std::vector<BlameLine>> blame_worktree_file(Path const& path, DiffArea area) override;
-    Result<std::optional<Path>> resolve_file_path_at_commit(Path const& path, CommitId const& id) override;
+    Result<std::vector<foundation::BlameLine>> blame_file(Path const& path, std::optional<std::string_view> revision) override;
+    Result<std::vector<foundation::BlameLine>> blame_worktree_file(Path const& path, foundation::DiffArea area) override;
+    Result<std::optional<Path>> resolve_file_path_at_commit(Path const& path, foundation::CommitId const& id) override;
 
     // --- Conflict resolution ---
 
-    Result<CommandOutput> checkout_conflict_side(Path const& path, ConflictSide side) override;
-    Result<CommandOutput> accept_conflict_deletion(Path const& path) override;
-    Result<CommandOutput> checkout_conflict_base(Path const& path) override;
-    Result<MergetoolResult> launch_mergetool(Path const& path) override;
+    Result<foundation::CommandOutput> checkout_conflict_side(Path const& path, foundation::ConflictSide side) override;
+    Result<foundation::CommandOutput> accept_conflict_deletion(Path const& path) override;
+    Result<foundation::CommandOutput> checkout_conflict_base(Path const& path) override;
+    Result<foundation::MergetoolResult> launch_mergetool(Path const& path) override;
 
     // --- Patches ---
 
-    Result<CommandOutput> export_patch_with_output(CommitId const& id, Path const& destination) override;
-    Result<CommandOutput> export_range_patch_with_output(CommitId const& from, std::optional<CommitId> const& to, Path const& destination) override;
-    Result<CommandOutput> apply_patch_with_output(Path const& patch_file) override;
-    Result<CommandOutput> apply_unified_patch_to_index_with_output(std::string_view patch, bool reverse) override;
-    Result<CommandOutput> apply_unified_patch_to_worktree_with_output(std::string_view patch, bool reverse) override;
+    Result<foundation::CommandOutput> export_patch_with_output(foundation::CommitId const& id, Path const& destination) override;
+    Result<foundation::CommandOutput> export_range_patch_with_output(foundation::CommitId const& from, std::optional<foundation::CommitId> const& to, Path const& destination) override;
+    Result<foundation::CommandOutput> apply_patch_with_output(Path const& patch_file) override;
+    Result<foundation::CommandOutput> apply_unified_patch_to_index_with_output(std::string_view patch, bool reverse) override;
+    Result<foundation::CommandOutput> apply_unified_patch_to_worktree_with_output(std::string_view patch, bool reverse) override;
     Result<void> discard_worktree_changes(Paths paths) override;
 
     // --- Files and worktrees ---
 
-    Result<std::vector<FileEntry>> list_worktree_files() override;
-    Result<std::vector<FileEntry>> list_tree_files_at_commit(CommitId const& id) override;
-    Result<std::vector<Worktree>> list_worktrees() override;
-    Result<CommandOutput> add_worktree_with_output(Path const& path, std::optional<std::string_view> reference) override;
-    Result<CommandOutput> remove_worktree_with_output(Path const& path) override;
-    Result<CommandOutput> force_remove_worktree_with_output(Path const& path) override;
+    Result<std::vector<foundation::FileEntry>> list_worktree_files() override;
+    Result<std::vector<foundation::FileEntry>> list_tree_files_at_commit(foundation::CommitId const& id) override;
+    Result<std::vector<foundation::Worktree>> list_worktrees() override;
+    Result<foundation::CommandOutput> add_worktree_with_output(Path const& path, std::optional<std::string_view> reference) override;
+    Result<foundation::CommandOutput> remove_worktree_with_output(Path const& path) override;
+    Result<foundation::CommandOutput> force_remove_worktree_with_output(Path const& path) override;
 
     // --- Submodules ---
 
-    Result<std::vector<Submodule>> list_submodules() override;
-    Result<std::vector<Submodule>> list_submodules_cancellable(Token const& token) override;
-    Result<SubmoduleDiffSummary> submodule_diff_summary(DiffTarget const& target) override;
-    Result<SubmoduleTrustDecision> check_submodule_add_trust(std::string_view source_url, Path const& submodule_path) override;
-    Result<SubmoduleTrustDecision> check_submodule_update_trust() override;
-    Result<SubmoduleTrustDecision> check_submodule_load_trust(Path const& submodule_path) override;
-    Result<CommandOutput> add_submodule_with_output(std::string_view source_url, Path const& submodule_path, std::optional<std::string_view> branch, std::optional<std::string_view> name, bool force, std::span<SubmoduleTrustTarget const> approved) override;
-    Result<CommandOutput> update_submodules_with_output(std::span<SubmoduleTrustTarget const> approved) override;
-    Result<CommandOutput> load_submodule_with_output(Path const& submodule_path, std::span<SubmoduleTrustTarget const> approved) override;
-    Result<CommandOutput> change_submodule_pointer_with_output(Path const& submodule_path, std::string_view reference) override;
-    Result<CommandOutput> remove_submodule_with_output(Path const& submodule_path) override;
+    Result<std::vector<foundation::Submodule>> list_submodules() override;
+    Result<std::vector<foundation::Submodule>> list_submodules_cancellable(Token const& token) override;
+    Result<foundation::SubmoduleDiffSummary> submodule_diff_summary(foundation::DiffTarget const& target) override;
+    Result<foundation::SubmoduleTrustDecision> check_submodule_add_trust(std::string_view source_url, Path const& submodule_path) override;
+    Result<foundation::SubmoduleTrustDecision> check_submodule_update_trust() override;
+    Result<foundation::SubmoduleTrustDecision> check_submodule_load_trust(Path const& submodule_path) override;
+    Result<foundation::CommandOutput> add_submodule_with_output(std::string_view source_url, Path const& submodule_path, std::optional<std::string_view> branch, std::optional<std::string_view> name, bool force, std::span<foundation::SubmoduleTrustTarget const> approved) override;
+    Result<foundation::CommandOutput> update_submodules_with_output(std::span<foundation::SubmoduleTrustTarget const> approved) override;
+    Result<foundation::CommandOutput> load_submodule_with_output(Path const& submodule_path, std::span<foundation::SubmoduleTrustTarget const> approved) override;
+    Result<foundation::CommandOutput> change_submodule_pointer_with_output(Path const& submodule_path, std::string_view reference) override;
+    Result<foundation::CommandOutput> remove_submodule_with_output(Path const& submodule_path) override;
 
 private:
     status::StatusContext status_context();

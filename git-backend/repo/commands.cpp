@@ -10,6 +10,8 @@
 
 namespace git_backend::repo::commands {
 
+using namespace foundation;
+
 using foundation::Error;
 using foundation::Result;
 using foundation::process::output_text::bytes_to_text_preserving_utf8;

@@ -1,5 +1,7 @@
 // Conflict stages, sessions and taking a side on real conflicted merges.
 
+#include "foundation/conflict_session/conflict_session.h"
+#include "foundation/services/command.h"
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/backend_repo.h"
 #include "git-backend/tests/repo_fixture.h"

@@ -1,3 +1,4 @@
+#include "foundation/services/command.h"
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/backend_repo.h"
 #include "git-backend/repo/blame.h"

@@ -3,6 +3,8 @@
 // cherry-picks and commits. Every test ends with `git fsck` and checks that
 // rewritten commits stay reachable from the reflog.
 
+#include "foundation/services/command.h"
+#include "foundation/services/push.h"
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/backend_repo.h"
 #include "git-backend/repo/history/sequencer.h"

@@ -1,6 +1,7 @@
 // The built-in merge tools: name matching, program lookup on PATH, argument
 // vectors, refusals, and one launch of a stand-in tool in a real repository.
 
+#include "foundation/services/command.h"
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/backend_repo.h"
 #include "git-backend/repo/mergetool_builtin.h"

@@ -2,6 +2,7 @@
 // the tools here are small shell commands (or scripts standing in for the
 // built-in tools on a private PATH), and every outcome is checked with git.
 
+#include "foundation/services/command.h"
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/backend_repo.h"
 #include "git-backend/repo/mergetool/config.h"

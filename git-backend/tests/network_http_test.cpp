@@ -2,6 +2,8 @@
 // askpass script: a served password works, a wrong one is refused with git's
 // own text, and the secret ends up in no file and no output.
 
+#include "foundation/services/command.h"
+#include "foundation/services/push.h"
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/backend_repo.h"
 #include "git-backend/tests/http_git_server.h"

@@ -1,5 +1,8 @@
 // Fetch, pull and push against a real bare repository reached by a file path.
 
+#include "foundation/services/command.h"
+#include "foundation/services/pull_mode.h"
+#include "foundation/services/push.h"
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/backend_repo.h"
 #include "git-backend/tests/repo_fixture.h"

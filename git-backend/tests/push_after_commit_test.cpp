@@ -1,6 +1,8 @@
 // The decision whether a commit just made may be pushed, against a real bare
 // repository reached by a file path. The decision itself never pushes.
 
+#include "foundation/services/command.h"
+#include "foundation/services/push.h"
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/backend_repo.h"
 #include "git-backend/tests/repo_fixture.h"

@@ -1,5 +1,6 @@
 // Checkouts, branch edits and tags on real repositories, with a bare remote by path.
 
+#include "foundation/services/command.h"
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/backend_repo.h"
 #include "git-backend/tests/repo_fixture.h"

@@ -2,6 +2,7 @@
 // updated only after the user's consent, which is kept in the global git
 // configuration (a private file here).
 
+#include "foundation/services/command.h"
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/backend_repo.h"
 #include "git-backend/tests/repo_fixture.h"

@@ -6,6 +6,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 Result<void> BackendRepo::create_branch(std::string_view name, CommitId const& target)
 {
     TRY(check_argument(name, "branch name"));

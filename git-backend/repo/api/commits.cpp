@@ -4,11 +4,14 @@
 
 #include "git-backend/repo/backend_repo.h"
 
+#include "foundation/services/push.h"
 #include "git-backend/repo/commands.h"
 #include "git-backend/repo/history/readers.h"
 #include "git-backend/util/run_wrappers.h"
 
 namespace git_backend::repo {
+
+using namespace foundation;
 
 namespace {
 

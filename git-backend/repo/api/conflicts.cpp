@@ -3,6 +3,7 @@
 
 #include "git-backend/repo/backend_repo.h"
 
+#include "foundation/conflict_session/conflict_session.h"
 #include "foundation/conflict_session/payload.h"
 #include "foundation/process/output_text.h"
 #include "foundation/util/text_utils.h"
@@ -15,6 +16,8 @@
 #include <fstream>
 
 namespace git_backend::repo {
+
+using namespace foundation;
 
 namespace fs = std::filesystem;
 namespace cs = foundation::conflict_session;

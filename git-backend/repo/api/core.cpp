@@ -2,6 +2,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 BackendRepo::BackendRepo(libgit::Repository opened, foundation::RepoSpec spec)
     : m_spec(std::move(spec))
     , m_shared(std::move(opened))

@@ -13,6 +13,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace {
 
 // "%Y-%m-%dT%H:%M:%S%:z" in the commit's own offset; the decimal seconds when that cannot be formed.

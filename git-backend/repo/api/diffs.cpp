@@ -5,6 +5,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 Result<std::string> BackendRepo::diff_unified(DiffTarget const& target)
 {
     return diff::diff_unified({ m_shared, workdir(), commit_graph_disabled() }, target);

@@ -12,6 +12,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace {
 
 Result<CommandOutput> run_merge(BackendRepo& repo, std::initializer_list<std::string_view> options, std::string_view reference)

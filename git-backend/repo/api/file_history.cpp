@@ -6,6 +6,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 Result<LogPage> BackendRepo::log_file_page(Path const& path, size_t page_size, std::optional<LogCursor> const& cursor)
 {
     if (page_size == 0)

@@ -4,6 +4,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 Result<std::vector<FileEntry>> BackendRepo::list_worktree_files()
 {
     RepoView view = TRY(m_shared.view());

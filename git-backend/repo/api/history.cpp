@@ -6,6 +6,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace {
 
 log::HistoryRequest request_of(HistoryMode mode, std::optional<std::string_view> author, size_t limit,

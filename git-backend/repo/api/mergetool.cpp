@@ -26,6 +26,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace mergetool {
 
 namespace fs = std::filesystem;

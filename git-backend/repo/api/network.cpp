@@ -6,6 +6,8 @@
 #include "git-backend/repo/backend_repo.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/services/pull_mode.h"
+#include "foundation/services/push.h"
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/commands.h"
 #include "git-backend/repo/git_command.h"
@@ -16,6 +18,8 @@
 #include <set>
 
 namespace git_backend::repo {
+
+using namespace foundation;
 
 namespace {
 

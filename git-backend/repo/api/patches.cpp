@@ -9,6 +9,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace {
 
 CommandOutput saved(std::string command, std::filesystem::path const& destination)

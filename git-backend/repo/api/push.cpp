@@ -7,6 +7,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace {
 
 constexpr std::string_view force_options = "--force-with-lease --force-if-includes";

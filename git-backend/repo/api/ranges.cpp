@@ -9,6 +9,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 using foundation::text_utils::trim_blanks_and_line_ends;
 
 namespace {

@@ -15,6 +15,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace {
 
 struct OidHash {

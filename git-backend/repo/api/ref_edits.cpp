@@ -12,6 +12,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace {
 
 Result<void> run_simple(BackendRepo& repo, std::initializer_list<std::string_view> args, std::string_view label)

@@ -10,6 +10,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 Result<std::string> BackendRepo::current_branch()
 {
     Error library = Error::backend("");

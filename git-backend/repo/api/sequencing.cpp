@@ -19,6 +19,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace sequencer = history::sequencer;
 namespace fs = std::filesystem;
 using foundation::squash::todo::TodoLineRole;

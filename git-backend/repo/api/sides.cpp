@@ -8,6 +8,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace {
 
 constexpr uint64_t image_limit = 67108864;

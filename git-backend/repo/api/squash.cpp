@@ -16,6 +16,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace {
 
 struct SquashRun {

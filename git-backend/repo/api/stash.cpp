@@ -18,6 +18,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace fs = std::filesystem;
 
 namespace {

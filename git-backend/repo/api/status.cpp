@@ -2,6 +2,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 status::StatusContext BackendRepo::status_context()
 {
     return { m_shared, m_spec.workdir, m_status_caches };

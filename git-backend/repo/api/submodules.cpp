@@ -20,6 +20,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 namespace edits = submodules::edits;
 namespace listing = submodules::listing;
 namespace trust = submodules::trust;

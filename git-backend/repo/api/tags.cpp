@@ -12,6 +12,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 Result<std::vector<RemoteTag>> BackendRepo::list_remote_tags_cancellable_impl(Token const& token)
 {
     if (token.is_cancelled())

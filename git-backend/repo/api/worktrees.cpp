@@ -9,6 +9,8 @@
 
 namespace git_backend::repo {
 
+using namespace foundation;
+
 Result<std::vector<Worktree>> BackendRepo::list_worktrees()
 {
     auto command = git_workdir_cmd(workdir(), commit_graph_disabled());

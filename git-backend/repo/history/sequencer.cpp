@@ -18,6 +18,8 @@
 
 namespace git_backend::repo::history::sequencer {
 
+using namespace foundation;
+
 using foundation::CommandOutput;
 using foundation::Error;
 using foundation::InteractiveRebaseAction;

@@ -9,6 +9,8 @@
 
 namespace git_backend::repo::submodules {
 
+using namespace foundation;
+
 using foundation::CommitId;
 using foundation::Error;
 using foundation::Result;
