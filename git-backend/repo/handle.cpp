@@ -64,8 +64,9 @@ std::expected<libgit::Repository, OpenFailure> open_worktree_repo(std::filesyste
     if (ec)
         return std::unexpected(OpenFailure { OpenFailure::Kind::Io, ec.message(), ec.value() });
 
-    // libgit2 checks ownership itself and refuses a repository owned by
-    // another user unless safe.directory allows it.
+    // Another user's repository opens too (libgit2's owner validation is off,
+    // see ensure_initialised): reduced trust, which leaves git's own ownership
+    // check to every git command run in it.
     git_repository* opened = nullptr;
     errno = 0;
     int rc = git_repository_open_ext(&opened, chosen.c_str(),

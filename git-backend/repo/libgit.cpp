@@ -7,7 +7,14 @@ namespace git_backend::repo::libgit {
 void ensure_initialised()
 {
     static std::once_flag once;
-    std::call_once(once, [] { git_libgit2_init(); });
+    std::call_once(once, [] {
+        git_libgit2_init();
+        // Opening decides trust by the git directory's owner itself: a
+        // repository of another user opens with reduced trust instead of
+        // being refused (libgit2 runs no configured programs on reads, and
+        // every git command keeps git's own safe.directory check).
+        git_libgit2_opts(GIT_OPT_SET_OWNER_VALIDATION, 0);
+    });
 }
 
 std::string last_message()
