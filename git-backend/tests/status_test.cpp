@@ -550,3 +550,46 @@ TEST(StatusPipeline, StagedLaneAgreesWithGitWhateverTheTreeShape)
         EXPECT_EQ(lane_text(fixture.status().staged), lane_text(git_status_lanes(repo).staged));
     }
 }
+
+TEST(StatusPipeline, NestedRepositoriesAreOneUntrackedEntry)
+{
+    struct Case {
+        char const* name;
+        std::function<void(TestRepo&)> make;
+        char const* expected = "Untracked inner\n";
+    };
+    Case const cases[] = {
+        { "repository with commits", [](TestRepo& repo) {
+             repo.write("inner/a.txt", "a\n");
+             test_support::run_process({ "git", "init", "-q", (repo / "inner").string() });
+             test_support::run_process({ "git", "-C", (repo / "inner").string(), "add", "a.txt" });
+             test_support::run_process({ "git", "-C", (repo / "inner").string(), "-c", "user.name=a", "-c",
+                 "user.email=a@x", "commit", "-q", "-m", "i" });
+         } },
+        { "empty repository", [](TestRepo& repo) {
+             test_support::run_process({ "git", "init", "-q", (repo / "inner").string() });
+         } },
+        { "untracked files beside the nested .git", [](TestRepo& repo) {
+             test_support::run_process({ "git", "init", "-q", (repo / "inner").string() });
+             repo.write("inner/loose.txt", "l\n");
+             repo.write("inner/deep/more.txt", "m\n");
+         } },
+        { "linked work tree (.git file)", [](TestRepo& repo) {
+             repo.write("inner/.git", "gitdir: " + (repo / ".git").string() + "\n");
+             repo.write("inner/x.txt", "x\n");
+         } },
+        { "nested repository an ignore rule names", [](TestRepo& repo) {
+             repo.write(".git/info/exclude", "inner/\n");
+             test_support::run_process({ "git", "init", "-q", (repo / "inner").string() });
+         }, "" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto repo = TestRepo::init();
+        repo.commit_file("top.txt", "t\n", "first");
+        c.make(repo);
+        Fixture fixture(repo.path());
+        EXPECT_EQ(lane_text(fixture.status().unstaged), lane_text(git_status_lanes(repo).unstaged));
+        EXPECT_EQ(lane_text(fixture.status().unstaged), c.expected);
+    }
+}

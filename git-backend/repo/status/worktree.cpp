@@ -4,10 +4,36 @@
 #include "git-backend/repo/status/staged_lane.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 #include <git2/sys/diff.h>
 
 namespace git_backend::repo::status::worktree {
+
+namespace {
+
+std::string without_trailing_slash(std::string path)
+{
+    if (!path.empty() && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// A folder reported as ignored that holds a repository of its own and that
+// no ignore rule names: libgit2 found nothing untracked beside its .git.
+bool is_unignored_nested_repository(git_repository* repo, std::string_view path)
+{
+    if (!path.ends_with('/'))
+        return false;
+    struct stat info { };
+    auto marker = std::string(git_repository_workdir(repo)).append(path).append(".git");
+    if (::lstat(marker.c_str(), &info) != 0)
+        return false;
+    int ignored = 0;
+    return git_ignore_path_is_ignored(&ignored, repo, std::string(path).c_str()) == 0 && !ignored;
+}
+
+}
 
 foundation::Result<bool> collect(git_repository* repo, Lane& lane, bool may_have_gitlinks, size_t* hashed)
 {
@@ -18,8 +44,12 @@ foundation::Result<bool> collect(git_repository* repo, Lane& lane, bool may_have
     options.show = GIT_STATUS_SHOW_WORKDIR_ONLY;
     // Submodule pointer changes come from git's own status (the supplement);
     // libgit2 must not open submodule work trees here.
+    // Ignored entries are asked for too (ignored folders stay one entry each):
+    // libgit2 does not enter a nested repository, but when it finds nothing
+    // untracked beside its .git it reports the folder as ignored, where git
+    // lists it as untracked.
     options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS
-        | GIT_STATUS_OPT_EXCLUDE_SUBMODULES;
+        | GIT_STATUS_OPT_INCLUDE_IGNORED | GIT_STATUS_OPT_EXCLUDE_SUBMODULES;
     (void)may_have_gitlinks;
 
     git_status_list* raw = nullptr;
@@ -64,12 +94,14 @@ foundation::Result<bool> collect(git_repository* repo, Lane& lane, bool may_have
         }
         if (!delta)
             continue;
+        if (flags & GIT_STATUS_IGNORED) {
+            if (is_unignored_nested_repository(repo, delta->new_file.path))
+                lane.push_back(Entry { without_trailing_slash(delta->new_file.path), Kind::Untracked, std::nullopt, false });
+            continue;
+        }
         if (flags & GIT_STATUS_WT_NEW) {
-            std::string path = delta->new_file.path;
             // A nested repository is listed as its folder.
-            if (!path.empty() && path.back() == '/')
-                path.pop_back();
-            lane.push_back(Entry { std::move(path), Kind::Untracked, std::nullopt, false });
+            lane.push_back(Entry { without_trailing_slash(delta->new_file.path), Kind::Untracked, std::nullopt, false });
         } else if (flags & GIT_STATUS_WT_DELETED) {
             lane.push_back(Entry { delta->old_file.path, Kind::Deleted, std::nullopt, false });
         } else if (!intent.empty() && std::find(intent.begin(), intent.end(), delta->new_file.path) != intent.end()) {
