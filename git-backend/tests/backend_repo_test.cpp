@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace git_backend;
 using foundation::Error;
 using test_support::TestRepo;
@@ -34,6 +36,23 @@ TEST(OpenRepository, WorkTreesLinkedWorkTreesAndBareRepositories)
         EXPECT_EQ((*opened)->spec().workdir, std::filesystem::canonical(path));
     }
     std::filesystem::remove_all(linked);
+}
+
+TEST(OpenRepository, AnotherUsersRepositoryOpensWithReducedTrust)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "handing a repository to another user needs root";
+    auto repo = TestRepo::init();
+    repo.commit_file("a", "1", "one");
+    repo.write("b", "2");
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(repo.path()))
+        ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::lchown(repo.path().c_str(), 65534, 65534), 0);
+
+    auto opened = BackendGit().open(repo.path());
+    ASSERT_TRUE(opened) << opened.error().display_text();
+    EXPECT_EQ(MUST((*opened)->head_commit_id())->as_str(), repo.head());
+    EXPECT_EQ(MUST((*opened)->worktree_status()).size(), 1u);
 }
 
 TEST(OpenRepository, RefusesWhatIsNotARepository)
@@ -120,6 +139,48 @@ TEST(BackendRepoOperations, StashLinesNewestFirst)
     EXPECT_EQ(stashes[0].message.view(), "On main: stash 2");
     EXPECT_EQ(stashes[0].id.as_str(), source.rev_parse("stash@{0}"));
     EXPECT_EQ(stashes[2].index, 2u);
+}
+
+TEST(BackendRepoOperations, StashLineWithANullIdKeepsItsPosition)
+{
+    auto source = TestRepo::init();
+    source.commit_file("a", "1", "one");
+    for (int i = 0; i < 3; ++i) {
+        source.write("a", std::to_string(i + 10));
+        source.git({ "stash", "push", "-q", "-m", fmt::format("stash {}", i) });
+    }
+    // The middle line (stash@{1}) gets the null id as its new id.
+    auto log = source.read(".git/logs/refs/stash");
+    size_t second = log.find('\n') + 1;
+    log.replace(second + 41, 40, std::string(40, '0'));
+    source.write(".git/logs/refs/stash", log);
+
+    auto stashes = MUST(open_repo(source.path())->stash_list());
+    ASSERT_EQ(stashes.size(), 2u);
+    EXPECT_EQ(stashes[0].index, 0u);
+    EXPECT_EQ(stashes[0].id.as_str(), source.rev_parse("stash@{0}"));
+    EXPECT_EQ(stashes[1].index, 2u);
+    EXPECT_EQ(stashes[1].message.view(), "On main: stash 0");
+}
+
+TEST(BackendRepoOperations, ReflogReadsOnlyTheLinesTheLimitAsksFor)
+{
+    auto source = TestRepo::init();
+    for (int i = 0; i < 5; ++i)
+        source.commit_file("a", std::to_string(i), fmt::format("commit {}", i));
+    // An unreadable oldest line is never reached by a read that stops before it.
+    source.write(".git/logs/HEAD", "not a reflog line\n" + source.read(".git/logs/HEAD"));
+    auto repo = open_repo(source.path());
+
+    auto newest = MUST(repo->reflog_head(3));
+    ASSERT_EQ(newest.size(), 3u);
+    EXPECT_EQ(newest[0].message.view(), "commit: commit 4");
+    EXPECT_EQ(newest[2].message.view(), "commit: commit 2");
+    EXPECT_EQ(newest[2].selector.view(), "HEAD@{2}");
+
+    auto all = repo->reflog_head(10);
+    ASSERT_FALSE(all);
+    EXPECT_TRUE(all.error().display_text().starts_with("libgit2 reflog HEAD: ")) << all.error().display_text();
 }
 
 TEST(BackendRepoOperations, BranchDivergenceAgreesWithGit)

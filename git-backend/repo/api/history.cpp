@@ -158,6 +158,9 @@ Result<std::vector<StashEntry>> BackendRepo::stash_list()
     entries.reserve(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         auto const& line = lines[i];
+        // A dropped stash's line keeps its place, so the numbers stay those of "stash@{N}".
+        if (git_oid_is_zero(&line.new_id))
+            continue;
         entries.push_back(StashEntry { i, CommitId(libgit::oid_hex(line.new_id)), SharedString(text_of(line.message)),
             time_point_if_after_epoch(line.time) });
     }
