@@ -48,36 +48,8 @@ public:
     /// Set after a successful commit-graph rebuild; git commands then skip the graph.
     bool commit_graph_disabled() const { return m_commit_graph_disabled.load(); }
     void set_commit_graph_disabled(bool value) { m_commit_graph_disabled.store(value); }
-
-    // Inherent operations the other areas of the backend build on.
-    Result<foundation::RepoStatus> status_cancellable_impl(CancellationToken const& token);
-    /// Every submodule, nested ones included, sorted by path; `Cancelled` once the token is set.
-    Result<std::vector<foundation::Submodule>> list_submodules_cancellable_impl(CancellationToken const& token);
-    Result<std::vector<foundation::Branch>> list_branches_impl();
-    /// The checked-out branch; none while HEAD is detached.
-    Result<std::optional<std::string>> checked_out_branch();
-    /// The upstream of a local branch read afresh; none without one.
-    Result<std::optional<foundation::Upstream>> upstream_of(std::string_view branch);
-    /// Pushes HEAD to `branch` of `remote`; `extra` holds options separated by single blanks.
-    Result<foundation::CommandOutput> push_head(std::string_view remote, std::string_view branch, std::string_view extra, bool with_output);
-    /// A forced push with lease of the current branch to its upstream (or as git decides).
-    Result<foundation::CommandOutput> push_force_impl(bool with_output);
-    /// Applies a unified patch text to the index or the work tree through a private temporary file.
-    Result<foundation::CommandOutput> apply_unified_patch(std::string_view patch_text, bool reverse, bool to_index);
-    /// `git worktree remove`, forced or not.
-    Result<foundation::CommandOutput> remove_worktree(Path const& path, bool force);
-    /// Where a commit moved or copied the file that had `old_path` before it.
-    Result<std::optional<Path>> rename_destination_at_commit(foundation::CommitId const& commit, Path const& old_path);
-    /// The tags of every remote, one git run per remote on threads of their own.
-    Result<std::vector<foundation::RemoteTag>> list_remote_tags_cancellable_impl(Token const& token);
-    /// The tip of `branch` on `remote` as the remote has it now; none when the remote lacks the
-    /// branch. Fetches into FETCH_HEAD only: no remote-tracking reference changes.
-    Result<std::optional<foundation::CommitId>> remote_tip(std::string_view remote, std::string_view branch);
-    /// The full id of the commit a (checked) revision names, as git resolves it.
-    Result<foundation::CommitId> resolve_commit(std::string_view revision);
-    bool index_has_conflicts() const;
-    status::StatusCaches& status_caches() { return m_status_caches; }
-    log::LogCaches& log_caches() { return m_log_caches; }
+    /// What the status pipeline reads and caches for this repository.
+    status::StatusContext status_context();
 
     // --- Identity and history ---
 
@@ -292,7 +264,18 @@ public:
     Result<foundation::CommandOutput> remove_submodule_with_output(Path const& submodule_path) override;
 
 private:
-    status::StatusContext status_context();
+    // Shared by the operations of one area.
+    Result<std::vector<foundation::Branch>> list_branches_impl();
+    /// A forced push with lease of the current branch to its upstream (or as git decides).
+    Result<foundation::CommandOutput> push_force_impl(bool with_output);
+    /// Applies a unified patch text to the index or the work tree through a private temporary file.
+    Result<foundation::CommandOutput> apply_unified_patch(std::string_view patch_text, bool reverse, bool to_index);
+    /// `git worktree remove`, forced or not.
+    Result<foundation::CommandOutput> remove_worktree(Path const& path, bool force);
+    /// Where a commit moved or copied the file that had `old_path` before it.
+    Result<std::optional<Path>> rename_destination_at_commit(foundation::CommitId const& commit, Path const& old_path);
+    /// The tags of every remote, one git run per remote on threads of their own.
+    Result<std::vector<foundation::RemoteTag>> list_remote_tags_cancellable_impl(Token const& token);
 
     foundation::RepoSpec m_spec;
     SharedRepo m_shared;

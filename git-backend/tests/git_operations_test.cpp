@@ -1,6 +1,6 @@
 #include "foundation/services/command.h"
 #include "git-backend/backend_git.h"
-#include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/backend_repo_internal.h"
 #include "git-backend/repo/blame.h"
 #include "git-backend/repo/status/lanes.h"
 #include "git-backend/tests/repo_fixture.h"
@@ -383,8 +383,8 @@ TEST(Push, ForcedPushWithLeaseToTheUpstream)
 
     auto backend = std::dynamic_pointer_cast<git_backend::BackendRepo>(repo);
     ASSERT_TRUE(backend);
-    EXPECT_EQ(backend->push_head("-o", "main", "", false).error().display_text(), "invalid remote name: values starting with '-' are not allowed");
-    auto plain = MUST(backend->push_head("origin", "copy", "", false));
+    EXPECT_EQ(push_head(*backend, "-o", "main", "", false).error().display_text(), "invalid remote name: values starting with '-' are not allowed");
+    auto plain = MUST(push_head(*backend, "origin", "copy", "", false));
     EXPECT_EQ(plain.command, "git push origin HEAD:refs/heads/copy");
     EXPECT_EQ(remote.rev_parse("copy"), source.head());
 }

@@ -4,7 +4,7 @@
 #include "foundation/services/command.h"
 #include "foundation/services/push.h"
 #include "git-backend/backend_git.h"
-#include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/backend_repo_internal.h"
 #include "git-backend/tests/repo_fixture.h"
 
 #include <gtest/gtest.h>
@@ -191,15 +191,15 @@ TEST(PushAfterCommit, RemoteTipReadsTheRemoteWithoutTrackingRefs)
     Remote remote;
     remote.publish_elsewhere();
     auto tracking = remote.tracking_refs();
-    EXPECT_EQ(MUST(remote.repo->remote_tip("origin", "main")), CommitId(remote.bare.rev_parse("main")));
-    EXPECT_EQ(MUST(remote.repo->remote_tip("origin", "nowhere")), std::nullopt);
+    EXPECT_EQ(MUST(remote_tip(*remote.repo, "origin", "main")), CommitId(remote.bare.rev_parse("main")));
+    EXPECT_EQ(MUST(remote_tip(*remote.repo, "origin", "nowhere")), std::nullopt);
     EXPECT_EQ(remote.tracking_refs(), tracking);
 
     remote.mine.git({ "remote", "set-url", "origin", (remote.bare.path() / "missing").string() });
-    auto unreachable = remote.repo->remote_tip("origin", "main");
+    auto unreachable = remote_tip(*remote.repo, "origin", "main");
     ASSERT_FALSE(unreachable);
     auto failure = unreachable.error().git_failure();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->command, "git fetch --refmap= origin refs/heads/main");
-    EXPECT_EQ(remote.repo->remote_tip("-origin", "main").error().display_text(), "invalid remote name: values starting with '-' are not allowed");
+    EXPECT_EQ(remote_tip(*remote.repo, "-origin", "main").error().display_text(), "invalid remote name: values starting with '-' are not allowed");
 }

@@ -3,6 +3,7 @@
 // report the branch and HEAD before and after.
 
 #include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/backend_repo_internal.h"
 
 #include "foundation/services/push.h"
 #include "git-backend/repo/commands.h"
@@ -59,7 +60,7 @@ Result<void> run_commit(BackendRepo& repo, CommitRequest const& request)
 Result<CommitOperationOutcome> commit_with_outcome(BackendRepo& repo, CommitRequest const& request)
 {
     CommitOperationOutcome outcome;
-    outcome.local_branch = TRY(repo.checked_out_branch());
+    outcome.local_branch = TRY(checked_out_branch(repo));
     outcome.pre_head = TRY(commands::head_for_outcome(repo));
     TRY(run_commit(repo, request));
     outcome.post_head = TRY(commands::head_for_outcome(repo));

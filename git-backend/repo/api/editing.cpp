@@ -2,6 +2,7 @@
 // starting and aborting a rebase, and the reads of what is in progress.
 
 #include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/backend_repo_internal.h"
 
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/commands.h"
@@ -184,7 +185,7 @@ Result<bool> BackendRepo::can_fast_forward_to(std::string_view reference)
     auto head = TRY(commands::head_for_outcome(*this));
     if (!head)
         return false;
-    auto target = TRY(resolve_commit(reference));
+    auto target = TRY(resolve_commit(*this, reference));
     return commit_is_ancestor_of(*head, target);
 }
 

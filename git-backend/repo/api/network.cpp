@@ -4,6 +4,7 @@
 // credentials to the commands that may ask for them.
 
 #include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/backend_repo_internal.h"
 
 #include "foundation/process/output_text.h"
 #include "foundation/services/pull_mode.h"
@@ -64,8 +65,8 @@ Result<CommandOutput> fetch_all(BackendRepo& repo, bool prune, bool capture)
 
 Result<CommandOutput> pull(BackendRepo& repo, PullMode mode, bool capture)
 {
-    auto branch = TRY(repo.checked_out_branch());
-    if (branch && !TRY(repo.upstream_of(*branch))) {
+    auto branch = TRY(checked_out_branch(repo));
+    if (branch && !TRY(upstream_of(repo, *branch))) {
         if (auto remote = TRY(default_remote(repo))) {
             TRY(check_argument(*remote, "remote name"));
             TRY(check_argument(*branch, "branch name"));
@@ -95,12 +96,12 @@ Result<CommandOutput> pull(BackendRepo& repo, PullMode mode, bool capture)
 
 Result<CommandOutput> push(BackendRepo& repo, bool capture)
 {
-    auto branch = TRY(repo.checked_out_branch());
+    auto branch = TRY(checked_out_branch(repo));
     if (branch) {
-        if (auto upstream = TRY(repo.upstream_of(*branch)))
-            return repo.push_head(upstream->remote, upstream->branch, "", capture);
+        if (auto upstream = TRY(upstream_of(repo, *branch)))
+            return push_head(repo, upstream->remote, upstream->branch, "", capture);
         if (auto remote = TRY(default_remote(repo)))
-            return repo.push_head(*remote, *branch, "--set-upstream", capture);
+            return push_head(repo, *remote, *branch, "--set-upstream", capture);
     }
     auto command = commands::git_cmd(repo);
     command.arg("push");
@@ -131,7 +132,7 @@ Result<std::string> capture_text(BackendRepo& repo, std::initializer_list<std::s
 // Refuses to act when the checked-out branch or HEAD moved since the caller decided.
 Result<void> require_still_at(BackendRepo& repo, std::string const& what, std::string const& local_branch, CommitId const& expected_head)
 {
-    auto current = TRY(repo.checked_out_branch());
+    auto current = TRY(checked_out_branch(repo));
     if (!current)
         return std::unexpected(Error::backend("stale " + what + ": expected branch " + local_branch + ", but HEAD is detached"));
     if (*current != local_branch)
@@ -239,13 +240,13 @@ Result<CommandOutput> BackendRepo::push_with_output()
 
 Result<void> BackendRepo::push_set_upstream(std::string_view remote, std::string_view branch)
 {
-    TRY(push_head(remote, branch, "--set-upstream", false));
+    TRY(push_head(*this, remote, branch, "--set-upstream", false));
     return {};
 }
 
 Result<CommandOutput> BackendRepo::push_set_upstream_with_output(std::string_view remote, std::string_view branch)
 {
-    return push_head(remote, branch, "--set-upstream", true);
+    return push_head(*this, remote, branch, "--set-upstream", true);
 }
 
 Result<CommandOutput> BackendRepo::push_branch_to_remote_with_output(std::string_view remote, std::string_view local_branch, std::string_view remote_branch)
@@ -363,7 +364,7 @@ Result<CommandOutput> BackendRepo::prune_merged_branches_with_output()
         "git for-each-ref --format=%(refname:short)\t%(upstream) refs/heads"));
     auto remote_refs = line_set(TRY(capture_text(*this, { "for-each-ref", "--format=%(refname)", "refs/remotes" },
         "git for-each-ref --format=%(refname) refs/remotes")));
-    auto current = TRY(checked_out_branch());
+    auto current = TRY(checked_out_branch(*this));
 
     std::vector<std::string> names;
     for (auto raw : history::lines_of(upstreams)) {
@@ -516,20 +517,20 @@ SafePushAfterCommitDecision blocked(std::string summary)
 
 namespace git_backend::repo {
 
-Result<std::optional<CommitId>> BackendRepo::remote_tip(std::string_view remote, std::string_view branch)
+Result<std::optional<CommitId>> remote_tip(BackendRepo& repo, std::string_view remote, std::string_view branch)
 {
     TRY(check_argument(remote, "remote name"));
     TRY(check_argument(branch, "branch name"));
     std::string source = "refs/heads/" + std::string(branch);
     std::string label = "git fetch --refmap= " + std::string(remote) + " " + source;
     // An empty refmap keeps every remote-tracking reference as it is; the tip lands in FETCH_HEAD only.
-    auto command = commands::git_cmd(*this);
+    auto command = commands::git_cmd(repo);
     command.arg_list({ "fetch", "--no-tags", "--refmap=", "--" });
     command.arg(remote);
     command.arg(source);
     auto output = TRY(util::run_git_raw_output(std::move(command), label));
     if (output.status == 0)
-        return std::optional<CommitId>(TRY(resolve_commit("FETCH_HEAD")));
+        return std::optional<CommitId>(TRY(resolve_commit(repo, "FETCH_HEAD")));
     std::string text = bytes_to_text_preserving_utf8(output.stderr_bytes) + "\n" + bytes_to_text_preserving_utf8(output.stdout_bytes);
     for (auto missing : { "couldn't find remote ref", "could not find remote ref", "couldn't find remote branch", "could not find remote branch" })
         if (text.find(missing) != std::string::npos)
@@ -550,7 +551,7 @@ Result<SafePushAfterCommitDecision> BackendRepo::safe_push_after_commit(SafePush
     TRY(check_argument(local, "local branch name"));
     TRY(util::validate_hex_commit_id(post_head));
 
-    auto current = TRY(checked_out_branch());
+    auto current = TRY(checked_out_branch(*this));
     if (!current)
         return blocked("Current branch changed from " + local + " to detached HEAD after committing. Check out " + local + " and push manually.");
     if (*current != local)
@@ -562,7 +563,7 @@ Result<SafePushAfterCommitDecision> BackendRepo::safe_push_after_commit(SafePush
         return blocked("Current HEAD changed after committing on " + local + ". Expected " + post_head.to_string() + ", but current HEAD is "
             + head->to_string() + ". Push manually.");
 
-    auto upstream = TRY(upstream_of(local));
+    auto upstream = TRY(upstream_of(*this, local));
     SafePushAfterCommitTarget target { "", local, local, post_head };
     if (upstream) {
         target.remote = upstream->remote;
@@ -575,7 +576,7 @@ Result<SafePushAfterCommitDecision> BackendRepo::safe_push_after_commit(SafePush
     }
     std::string upstream_text = target.remote + "/" + target.branch;
 
-    auto tip = TRY(remote_tip(target.remote, target.branch));
+    auto tip = TRY(remote_tip(*this, target.remote, target.branch));
     if (!tip) {
         if (upstream)
             return blocked("The configured upstream branch " + upstream_text + " was not found on the remote.");

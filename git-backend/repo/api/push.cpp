@@ -1,4 +1,5 @@
 #include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/backend_repo_internal.h"
 
 #include "foundation/process/output_text.h"
 #include "foundation/util/text_utils.h"
@@ -23,19 +24,19 @@ Result<CommandOutput> run_push(foundation::process::ProcessCommand command, std:
 
 }
 
-Result<std::optional<std::string>> BackendRepo::checked_out_branch()
+Result<std::optional<std::string>> checked_out_branch(BackendRepo& repo)
 {
-    std::string name = TRY(current_branch());
+    std::string name = TRY(repo.current_branch());
     name = std::string(foundation::text_utils::trim_blanks_and_line_ends(name));
     if (name.empty() || name == "HEAD")
         return std::optional<std::string> {};
     return std::optional<std::string>(std::move(name));
 }
 
-Result<std::optional<Upstream>> BackendRepo::upstream_of(std::string_view branch)
+Result<std::optional<Upstream>> upstream_of(BackendRepo& repo, std::string_view branch)
 {
     TRY(check_argument(branch, "branch name"));
-    RepoView fresh = TRY(reopen_repo());
+    RepoView fresh = TRY(repo.reopen_repo());
     std::string full = "refs/heads/" + std::string(branch);
     git_reference* raw = nullptr;
     int rc = git_reference_lookup(&raw, fresh, full.c_str());
@@ -63,12 +64,12 @@ Result<std::optional<Upstream>> BackendRepo::upstream_of(std::string_view branch
     return std::optional<Upstream>(Upstream { text.substr(0, slash), text.substr(slash + 1) });
 }
 
-Result<CommandOutput> BackendRepo::push_head(std::string_view remote, std::string_view branch, std::string_view extra, bool with_output)
+Result<CommandOutput> push_head(BackendRepo& repo, std::string_view remote, std::string_view branch, std::string_view extra, bool with_output)
 {
     TRY(check_argument(remote, "remote name"));
     TRY(check_argument(branch, "branch name"));
     std::string refspec = "HEAD:refs/heads/" + std::string(branch);
-    auto command = git_workdir_cmd(workdir(), commit_graph_disabled());
+    auto command = git_workdir_cmd(repo.workdir(), repo.commit_graph_disabled());
     command.arg("push");
     std::string label = "git push ";
     if (!extra.empty()) {
@@ -91,9 +92,9 @@ Result<CommandOutput> BackendRepo::push_head(std::string_view remote, std::strin
 
 Result<CommandOutput> BackendRepo::push_force_impl(bool with_output)
 {
-    if (auto branch = TRY(checked_out_branch())) {
-        if (auto upstream = TRY(upstream_of(*branch)))
-            return push_head(upstream->remote, upstream->branch, force_options, with_output);
+    if (auto branch = TRY(checked_out_branch(*this))) {
+        if (auto upstream = TRY(upstream_of(*this, *branch)))
+            return push_head(*this, upstream->remote, upstream->branch, force_options, with_output);
     }
     auto command = git_workdir_cmd(workdir(), commit_graph_disabled());
     command.arg_list({ "push", "--force-with-lease", "--force-if-includes" });

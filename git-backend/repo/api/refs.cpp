@@ -1,4 +1,5 @@
 #include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/backend_repo_internal.h"
 
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
@@ -175,11 +176,11 @@ Error invalid_commit_id()
 
 }
 
-Result<CommitId> BackendRepo::resolve_commit(std::string_view revision)
+Result<CommitId> resolve_commit(BackendRepo& repo, std::string_view revision)
 {
     std::string spec = std::string(revision) + "^{commit}";
     std::string label = "git rev-parse --verify " + spec;
-    auto command = git_workdir_cmd(workdir(), commit_graph_disabled());
+    auto command = git_workdir_cmd(repo.workdir(), repo.commit_graph_disabled());
     command.arg_list({ "rev-parse", "--verify" });
     command.arg(spec);
     auto output = TRY(util::run_git_raw_output(std::move(command), label));
@@ -195,8 +196,8 @@ Result<std::optional<CommitId>> BackendRepo::merge_base(std::string_view first, 
 {
     TRY(check_argument(first, "revision"));
     TRY(check_argument(second, "revision"));
-    CommitId a = TRY(resolve_commit(first));
-    CommitId b = TRY(resolve_commit(second));
+    CommitId a = TRY(resolve_commit(*this, first));
+    CommitId b = TRY(resolve_commit(*this, second));
     std::string label = "git merge-base " + a.to_string() + " " + b.to_string();
     auto command = git_workdir_cmd(workdir(), commit_graph_disabled());
     command.arg("merge-base");

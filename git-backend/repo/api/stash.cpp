@@ -4,6 +4,7 @@
 // a plain conflict.
 
 #include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/backend_repo_internal.h"
 
 #include "foundation/process/output_text.h"
 #include "git-backend/repo/commands.h"
@@ -179,7 +180,7 @@ Result<void> BackendRepo::stash_apply(size_t index)
     // Advice only: any failure here leaves the classification to what git reports.
     bool overlap = false;
     std::optional<std::map<fs::path, std::string>> untracked;
-    if (auto status = status_cancellable_impl(CancellationToken())) {
+    if (auto status = status_cancellable_impl(*this, CancellationToken())) {
         std::vector<fs::path> dirty;
         for (auto const& entry : status->unstaged)
             if (entry.kind != FileStatusKind::Conflicted)

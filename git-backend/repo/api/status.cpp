@@ -1,4 +1,5 @@
 #include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/backend_repo_internal.h"
 
 namespace git_backend::repo {
 
@@ -9,24 +10,24 @@ status::StatusContext BackendRepo::status_context()
     return { m_shared, m_spec.workdir, m_status_caches };
 }
 
-Result<RepoStatus> BackendRepo::status_cancellable_impl(CancellationToken const& token)
+Result<RepoStatus> status_cancellable_impl(BackendRepo& repo, CancellationToken const& token)
 {
-    return status::status_cancellable_impl(status_context(), token);
+    return status::status_cancellable_impl(repo.status_context(), token);
 }
 
-bool BackendRepo::index_has_conflicts() const
+bool index_has_conflicts(BackendRepo const& repo)
 {
-    return status::index_has_conflicts(m_shared);
+    return status::index_has_conflicts(repo.shared());
 }
 
 Result<RepoStatus> BackendRepo::status()
 {
-    return status_cancellable_impl(CancellationToken());
+    return status_cancellable_impl(*this, CancellationToken());
 }
 
 Result<RepoStatus> BackendRepo::status_cancellable(Token const& token)
 {
-    return status_cancellable_impl(token);
+    return status_cancellable_impl(*this, token);
 }
 
 Result<std::vector<FileStatus>> BackendRepo::worktree_status()

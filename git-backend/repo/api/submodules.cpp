@@ -3,6 +3,7 @@
 // reached over git's file transport.
 
 #include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/backend_repo_internal.h"
 
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
@@ -43,7 +44,7 @@ Result<SubmoduleTrustDecision> check_walk(BackendRepo& repo, std::optional<std::
 // Whether the submodule's own status has staged or unstaged entries.
 Result<bool> has_inner_changes(BackendRepo& inner)
 {
-    auto status = TRY(inner.status_cancellable_impl(CancellationToken()));
+    auto status = TRY(status_cancellable_impl(inner, CancellationToken()));
     return !status.staged.empty() || !status.unstaged.empty();
 }
 
@@ -161,22 +162,22 @@ Result<CommandOutput> BackendRepo::add_submodule_with_output(std::string_view so
     return std::unexpected(submodules::add_recovery::recover(std::move(added).error(), base, git_dir, submodule_path, module_name));
 }
 
-Result<std::vector<Submodule>> BackendRepo::list_submodules_cancellable_impl(CancellationToken const& token)
+Result<std::vector<Submodule>> list_submodules_cancellable_impl(BackendRepo& repo, CancellationToken const& token)
 {
     if (token.is_cancelled())
         return std::unexpected(Error::cancelled());
-    RepoView view = TRY(reopen_repo());
+    RepoView view = TRY(repo.reopen_repo());
     return listing::list(view, token);
 }
 
 Result<std::vector<Submodule>> BackendRepo::list_submodules()
 {
-    return list_submodules_cancellable_impl(CancellationToken());
+    return list_submodules_cancellable_impl(*this, CancellationToken());
 }
 
 Result<std::vector<Submodule>> BackendRepo::list_submodules_cancellable(Token const& token)
 {
-    return list_submodules_cancellable_impl(token);
+    return list_submodules_cancellable_impl(*this, token);
 }
 
 Result<SubmoduleDiffSummary> BackendRepo::submodule_diff_summary(DiffTarget const& target)

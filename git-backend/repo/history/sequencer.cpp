@@ -3,7 +3,7 @@
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
 #include "foundation/util/text_utils.h"
-#include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/backend_repo_internal.h"
 #include "git-backend/repo/commands.h"
 #include "git-backend/repo/git_command.h"
 #include "git-backend/repo/history/readers.h"
@@ -285,7 +285,7 @@ Result<CommandOutput> run_rebase_step(BackendRepo& repo, foundation::process::Pr
     if (state == Progress::Rebase)
         forget_mainline(git_dir);
     auto after = rebase_steps_done(git_dir);
-    bool progressed = (before && after && *after > *before) || (!before && after && repo.index_has_conflicts());
+    bool progressed = (before && after && *after > *before) || (!before && after && index_has_conflicts(repo));
     if (progressed)
         return commands::command_output(label, raw);
     return std::unexpected(commands::failure(label, raw));
@@ -465,7 +465,7 @@ Result<bool> pick_became_empty(BackendRepo& repo)
     fs::path const& git_dir = repo.shared().git_dir();
     if (progress_at(git_dir) != Progress::CherryPick)
         return false;
-    if (repo.index_has_conflicts())
+    if (index_has_conflicts(repo))
         return false;
     auto position = pick_position(git_dir);
     if (!position || !position->head)
@@ -539,7 +539,7 @@ Result<CommandOutput> run_cherry_pick_step(BackendRepo& repo, foundation::proces
     if (raw.status == 0)
         return output;
     auto now = pick_position(git_dir);
-    bool accepted = repo.index_has_conflicts() && ((!before && now) || (before && now && now->moved_on_from(*before)));
+    bool accepted = index_has_conflicts(repo) && ((!before && now) || (before && now && now->moved_on_from(*before)));
     if (accepted)
         return output;
     return std::unexpected(commands::failure(label, accumulated));

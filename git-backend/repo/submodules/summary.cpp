@@ -1,7 +1,7 @@
 #include "git-backend/repo/submodules/summary.h"
 
 #include "foundation/util/path_utils.h"
-#include "git-backend/repo/backend_repo.h"
+#include "git-backend/repo/backend_repo_internal.h"
 #include "git-backend/repo/head.h"
 #include "git-backend/repo/submodules/changes.h"
 #include "git-backend/repo/submodules/listing.h"
@@ -89,7 +89,7 @@ Result<Opened> open_submodule(git_repository* super, fs::path const& directory, 
 
 Result<SubmoduleDiffSummary> worktree_summary(BackendRepo& repo, git_repository* super, fs::path const& target_path)
 {
-    auto rows = TRY(repo.list_submodules_cancellable_impl(foundation::CancellationToken()));
+    auto rows = TRY(list_submodules_cancellable_impl(repo, foundation::CancellationToken()));
     std::optional<CommitId> head_pointer;
     if (auto head = TRY(history::head_id_or_none(super)))
         head_pointer = TRY(pointer_in(super, *head, target_path));
@@ -112,7 +112,7 @@ Result<SubmoduleDiffSummary> worktree_summary(BackendRepo& repo, git_repository*
     Opened submodule = TRY(open_submodule(super, directory, summary.path));
     git_repository* handle = submodule.view ? submodule.view->get() : nullptr;
     if (submodule.repo) {
-        auto status = TRY(submodule.repo->status_cancellable_impl(foundation::CancellationToken()));
+        auto status = TRY(status_cancellable_impl(*submodule.repo, foundation::CancellationToken()));
         auto staged = TRY(changes::numstat(directory, { "--cached", "--no-renames" }, std::nullopt));
         summary.live_staged = changes::inner_changes(status.staged, staged);
         auto unstaged = TRY(changes::numstat(directory, { "--no-renames" }, std::nullopt));
