@@ -63,11 +63,11 @@ TEST(HistoryPages, OrderAgreesWithGitLogInEveryMode)
         HistoryMode mode;
         std::vector<std::string> git_args;
     } const cases[] = {
-        { HistoryMode::FullReachable, {} },
+        { HistoryMode::FullReachable, { "--date-order" } },
         { HistoryMode::FirstParent, { "--first-parent" } },
-        { HistoryMode::NoMerges, { "--no-merges" } },
-        { HistoryMode::MergesOnly, { "--merges" } },
-        { HistoryMode::AllBranches, { "--all" } },
+        { HistoryMode::NoMerges, { "--date-order", "--no-merges" } },
+        { HistoryMode::MergesOnly, { "--date-order", "--merges" } },
+        { HistoryMode::AllBranches, { "--date-order", "--all" } },
     };
     for (unsigned seed : { 11u, 12u, 13u }) {
         auto repo = TestRepo::init();

@@ -37,16 +37,36 @@ struct DecodeState {
     std::optional<foundation::CommitId> last_parent_id;
 };
 
-foundation::Result<void> run(DecodeState& state, std::span<WalkEntry const> entries,
-    std::optional<std::string> const& author, std::vector<std::optional<PageCommit>>& out)
+foundation::Error commit_object_error(std::string_view text)
+{
+    return foundation::Error::backend(std::string(libgit::prefix) + "commit object: " + std::string(text));
+}
+
+}
+
+foundation::Result<void> DecodeWorkers::run(size_t handle, std::span<WalkEntry const> entries,
+    std::optional<std::string> const& author, std::vector<std::optional<PageCommit>>& out) const
 {
     using foundation::process::output_text::bytes_to_text_lossy;
+    DecodeState state;
     ParsedCommit parsed;
+    std::string buffer;
     for (WalkEntry const& entry : entries) {
-        if (!parse_commit_bytes(entry.raw, parsed)) {
-            return std::unexpected(foundation::Error::backend(
-                std::string(libgit::prefix) + "commit object: corrupt commit " + libgit::oid_hex(entry.id)));
+        std::string_view raw = entry.raw;
+        if (raw.empty()) {
+            auto& reader = m_readers[handle];
+            if (!reader) {
+                auto opened = CommitReader::open(m_git_dir);
+                if (!opened)
+                    return std::unexpected(commit_object_error(opened.error().text));
+                reader = std::move(*opened);
+            }
+            if (auto read = reader->read(entry.id, buffer); !read)
+                return std::unexpected(commit_object_error(read.error().text));
+            raw = buffer;
         }
+        if (!parse_commit_bytes(raw, parsed))
+            return std::unexpected(commit_object_error("corrupt commit " + libgit::oid_hex(entry.id)));
         if (author && (!parsed.author_name || !author_matches(*parsed.author_name, *author))) {
             out.emplace_back();
             continue;
@@ -84,8 +104,6 @@ foundation::Result<void> run(DecodeState& state, std::span<WalkEntry const> entr
     return {};
 }
 
-}
-
 bool author_matches(std::string_view name, std::string_view filter)
 {
     if (name.size() < filter.size())
@@ -101,8 +119,10 @@ bool author_matches(std::string_view name, std::string_view filter)
     return false;
 }
 
-DecodeWorkers::DecodeWorkers()
-    : m_extra(reserve_extra())
+DecodeWorkers::DecodeWorkers(std::filesystem::path git_dir)
+    : m_git_dir(std::move(git_dir))
+    , m_extra(reserve_extra())
+    , m_readers(m_extra + 1)
 {
 }
 
@@ -117,10 +137,8 @@ foundation::Result<void> DecodeWorkers::decode(std::span<WalkEntry const> entrie
 {
     size_t n = entries.size();
     size_t handles = m_extra + 1;
-    if (n < 96 || handles < 2) {
-        DecodeState state;
-        return run(state, entries, author, out);
-    }
+    if (n < 96 || handles < 2)
+        return run(0, entries, author, out);
     size_t chunk = std::max<size_t>(1, (n + handles - 1) / handles);
     size_t threads = std::min(handles, (n + chunk - 1) / chunk);
     std::vector<std::vector<std::optional<PageCommit>>> parts(threads);
@@ -130,11 +148,10 @@ foundation::Result<void> DecodeWorkers::decode(std::span<WalkEntry const> entrie
     for (size_t i = 0; i < threads; ++i) {
         workers.emplace_back([&, i] {
             try {
-                DecodeState state;
                 size_t begin = i * chunk;
                 size_t end = std::min(n, begin + chunk);
                 parts[i].reserve(end - begin);
-                auto result = run(state, entries.subspan(begin, end - begin), author, parts[i]);
+                auto result = run(i, entries.subspan(begin, end - begin), author, parts[i]);
                 if (!result)
                     errors[i] = result.error();
             } catch (...) {

@@ -8,6 +8,7 @@
 #include "git-backend/repo/log/walk.h"
 
 #include <chrono>
+#include <filesystem>
 #include <span>
 
 namespace git_backend::repo::log {
@@ -16,7 +17,8 @@ namespace git_backend::repo::log {
 /// returned on destruction.
 class DecodeWorkers {
 public:
-    DecodeWorkers();
+    /// Decode handles read commits the walk did not keep from `git_dir`.
+    explicit DecodeWorkers(std::filesystem::path git_dir);
     ~DecodeWorkers();
     DecodeWorkers(DecodeWorkers const&) = delete;
     DecodeWorkers& operator=(DecodeWorkers const&) = delete;
@@ -29,7 +31,14 @@ public:
     size_t handles() const { return m_extra + 1; }
 
 private:
+    foundation::Result<void> run(size_t handle, std::span<WalkEntry const> entries, std::optional<std::string> const& author,
+        std::vector<std::optional<PageCommit>>& out) const;
+
+    std::filesystem::path m_git_dir;
     size_t m_extra = 0;
+    // One object-store handle per decode handle, opened when first needed
+    // and used by one thread at a time.
+    mutable std::vector<std::optional<CommitReader>> m_readers;
 };
 
 /// Whether the author name contains the lower-case filter, ASCII letters folded.

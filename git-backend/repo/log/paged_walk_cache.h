@@ -12,10 +12,12 @@
 
 namespace git_backend::repo::log {
 
-/// A walk with the entries that passed its tests but did not fit on the last page.
+/// A walk with the entries that passed its tests but did not fit on the last
+/// page, and the slot through which its reads see the running page's token.
 struct LogPagedWalkState {
     std::unique_ptr<LogWalk> walk;
     std::deque<WalkEntry> pending;
+    std::shared_ptr<WalkCancelSlot> cancel = std::make_shared<WalkCancelSlot>();
 };
 
 /// What a saved walk was built for; a token is only honoured for the same request.

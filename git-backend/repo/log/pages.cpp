@@ -1,5 +1,7 @@
 #include "git-backend/repo/log/pages.h"
 
+#include "git-backend/repo/log/date_order_walk.h"
+
 namespace git_backend::repo::log {
 
 namespace {
@@ -10,6 +12,29 @@ constexpr uint64_t report_step = 256;
 bool cancelled(foundation::CancellationToken const* token)
 {
     return token && token->is_cancelled();
+}
+
+// The date-order walk of a complete repository, or the commit-time walk over
+// every parent when an object it needs is missing.
+foundation::Result<std::unique_ptr<LogWalk>> build_date_order_walk(std::filesystem::path const& git_dir,
+    WalkPageRequest const& request, std::shared_ptr<WalkCancelSlot> const& slot)
+{
+    if (cancelled(request.cancel))
+        return std::unexpected(foundation::Error::cancelled());
+    if (request.emitter) {
+        request.emitter->start();
+        if (cancelled(request.cancel))
+            return std::unexpected(foundation::Error::cancelled());
+    }
+    slot->install(request.cancel);
+    auto built = DateOrderWalk::build(git_dir, *request.tips, slot);
+    if (cancelled(request.cancel))
+        return std::unexpected(foundation::Error::cancelled());
+    if (built)
+        return std::unique_ptr<LogWalk>(std::move(*built));
+    if (built.error().cause == ReadFailure::Cause::Missing)
+        return TRY(CommitTimeWalk::build(git_dir, *request.tips, false, nullptr));
+    return std::unexpected(walk_error("date-order walk: ", built.error().text));
 }
 
 void park(std::deque<WalkEntry>& pending, std::vector<WalkEntry>& batch, size_t from)
@@ -40,33 +65,24 @@ foundation::Result<Page> walk_page(std::filesystem::path const& git_dir, LogPage
         if (request.mode == HistoryMode::FirstParent && cursor && cursor->resume_from)
             resume_commit = libgit::oid_from_hex(cursor->resume_from->as_str());
         bool shallow = request.shallow && !request.shallow->empty();
+        bool first_parent = request.mode == HistoryMode::FirstParent;
         state = std::make_unique<LogPagedWalkState>();
         if (resume_commit) {
-            state->walk = TRY(LogWalk::build(git_dir, { *resume_commit }, LogWalk::Order::CommitTime, true, request.shallow));
+            state->walk = TRY(CommitTimeWalk::build(git_dir, { *resume_commit }, true, request.shallow));
         } else {
-            bool first_parent = request.mode == HistoryMode::FirstParent;
-            if (!shallow && !first_parent) {
-                if (cancelled(request.cancel))
-                    return std::unexpected(foundation::Error::cancelled());
-                if (request.emitter) {
-                    request.emitter->start();
-                    if (cancelled(request.cancel))
-                        return std::unexpected(foundation::Error::cancelled());
-                }
-            }
-            auto order = (shallow || first_parent) ? LogWalk::Order::CommitTime : LogWalk::Order::DateOrder;
-            auto built = LogWalk::build(git_dir, *request.tips, order, first_parent, request.shallow);
-            if (cancelled(request.cancel))
-                return std::unexpected(foundation::Error::cancelled());
-            state->walk = TRY(std::move(built));
+            if (shallow || first_parent)
+                state->walk = TRY(CommitTimeWalk::build(git_dir, *request.tips, first_parent, request.shallow));
+            else
+                state->walk = TRY(build_date_order_walk(git_dir, request, state->cancel));
             if (cursor) {
                 seeking = true;
                 seek_to = cursor->last_seen.to_string();
             }
         }
     }
+    state->cancel->install(request.cancel);
 
-    DecodeWorkers workers;
+    DecodeWorkers workers(git_dir);
     page.commits.reserve(request.limit);
     std::vector<WalkEntry> batch;
     batch.reserve(batch_capacity);
@@ -94,7 +110,7 @@ foundation::Result<Page> walk_page(std::filesystem::path const& git_dir, LogPage
             if (!next) {
                 if (cancelled(request.cancel))
                     return std::unexpected(foundation::Error::cancelled());
-                return std::unexpected(next.error());
+                return std::unexpected(walk_error("walk: ", next.error().text));
             }
             if (!*next) {
                 walk_exhausted = true;

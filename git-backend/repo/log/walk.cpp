@@ -14,61 +14,47 @@ size_t OidHash::operator()(git_oid const& id) const noexcept
     return value;
 }
 
-foundation::Result<std::unique_ptr<LogWalk>> LogWalk::build(std::filesystem::path const& git_dir,
-    std::vector<git_oid> const& tips, Order order, bool first_parent, ShallowSet shallow)
+foundation::Error walk_error(std::string_view words, std::string_view text)
 {
-    libgit::ensure_initialised();
-    std::unique_ptr<LogWalk> walk(new LogWalk());
-    walk->m_order = order;
+    std::string message(libgit::prefix);
+    message += words;
+    message += text;
+    return foundation::Error::backend(std::move(message));
+}
+
+CommitTimeWalk::CommitTimeWalk(CommitReader reader)
+    : m_reader(std::move(reader))
+{
+}
+
+foundation::Result<std::unique_ptr<CommitTimeWalk>> CommitTimeWalk::build(std::filesystem::path const& git_dir,
+    std::vector<git_oid> const& tips, bool first_parent, ShallowSet shallow)
+{
+    auto reader = CommitReader::open(git_dir);
+    if (!reader)
+        return std::unexpected(walk_error("walk: ", reader.error().text));
+    std::unique_ptr<CommitTimeWalk> walk(new CommitTimeWalk(std::move(*reader)));
     walk->m_first_parent = first_parent;
     walk->m_shallow = shallow ? std::move(shallow) : std::make_shared<std::vector<git_oid> const>();
-    git_repository* repo = nullptr;
-    if (git_repository_open_ext(&repo, git_dir.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH | GIT_REPOSITORY_OPEN_NO_DOTGIT, nullptr) != 0)
-        return std::unexpected(libgit::error("walk: "));
-    walk->m_repo.reset(repo);
-    git_odb* odb = nullptr;
-    if (git_repository_odb(&odb, repo) != 0)
-        return std::unexpected(libgit::error("walk: "));
-    walk->m_odb.reset(odb);
-    for (git_oid const& tip : tips)
-        TRY(walk->enqueue(tip, true));
+    for (git_oid const& tip : tips) {
+        if (auto queued = walk->enqueue(tip); !queued)
+            return std::unexpected(walk_error("walk: ", queued.error().text));
+    }
     return walk;
 }
 
-bool LogWalk::is_shallow(git_oid const& id) const
+bool CommitTimeWalk::is_shallow(git_oid const& id) const
 {
     return std::binary_search(m_shallow->begin(), m_shallow->end(), id,
         [](git_oid const& a, git_oid const& b) { return git_oid_cmp(&a, &b) < 0; });
 }
 
-foundation::Result<bool> LogWalk::read(git_oid const& id, std::string& raw)
-{
-    git_odb_object* object = nullptr;
-    int rc = git_odb_read(&object, m_odb.get(), &id);
-    if (rc == GIT_ENOTFOUND)
-        return false;
-    if (rc != 0)
-        return std::unexpected(libgit::error("walk: "));
-    libgit::OdbObject owned(object);
-    if (git_odb_object_type(object) != GIT_OBJECT_COMMIT) {
-        git_error_set_str(GIT_ERROR_INVALID, "object is not a commit");
-        return std::unexpected(libgit::error("walk: "));
-    }
-    raw.assign(static_cast<char const*>(git_odb_object_data(object)), git_odb_object_size(object));
-    return true;
-}
-
-foundation::Result<void> LogWalk::enqueue(git_oid const& id, bool is_tip)
+std::expected<void, ReadFailure> CommitTimeWalk::enqueue(git_oid const& id)
 {
     if (!m_seen.insert(id).second)
         return {};
     Queued queued { 0, m_seq++, id, {} };
-    bool found = TRY(read(id, queued.raw));
-    if (!found) {
-        git_error_set_str(GIT_ERROR_ODB, ("object not found - no match for id (" + libgit::oid_hex(id) + ")").c_str());
-        return std::unexpected(libgit::error("walk: "));
-    }
-    (void)is_tip;
+    TRY(m_reader.read(id, queued.raw));
     ParsedCommit parsed;
     parse_commit_bytes(queued.raw, parsed, true);
     queued.time = parsed.committer_time.value_or(0);
@@ -79,7 +65,7 @@ foundation::Result<void> LogWalk::enqueue(git_oid const& id, bool is_tip)
     return {};
 }
 
-foundation::Result<std::optional<WalkEntry>> LogWalk::next()
+std::expected<std::optional<WalkEntry>, ReadFailure> CommitTimeWalk::next()
 {
     Queued current;
     if (m_first_parent) {
@@ -94,10 +80,8 @@ foundation::Result<std::optional<WalkEntry>> LogWalk::next()
         m_heap.pop();
     }
     ParsedCommit parsed;
-    if (!parse_commit_bytes(current.raw, parsed, m_first_parent)) {
-        git_error_set_str(GIT_ERROR_INVALID, ("corrupt commit " + libgit::oid_hex(current.id)).c_str());
-        return std::unexpected(libgit::error("walk: "));
-    }
+    if (!parse_commit_bytes(current.raw, parsed, m_first_parent))
+        return std::unexpected(ReadFailure { ReadFailure::Cause::Other, "corrupt commit " + libgit::oid_hex(current.id) });
     WalkEntry entry;
     entry.id = current.id;
     entry.time = parsed.committer_time;
@@ -105,7 +89,7 @@ foundation::Result<std::optional<WalkEntry>> LogWalk::next()
     // stops there and the commit keeps the parent ids it records.
     if (!is_shallow(current.id)) {
         for (git_oid const& parent : parsed.parents)
-            TRY(enqueue(parent, false));
+            TRY(enqueue(parent));
     }
     entry.parents = std::move(parsed.parents);
     entry.raw = std::move(current.raw);

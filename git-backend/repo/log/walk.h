@@ -1,13 +1,14 @@
 #pragma once
 
-// The commit walks behind history pages. Both walks are incremental: they
-// read one commit per entry yielded, ordered by a priority queue on
-// committer time as git's own log does, so the first page never waits for
-// the whole history to be read.
+// The commit walks behind history pages. Both are incremental where the
+// repository allows: the commit-time walk reads one commit per entry it
+// yields, ordered by committer time as git's plain log is; the date-order
+// walk is topological (no commit before any of its children that the walk
+// reaches) and otherwise newest first, like `git log --date-order`.
 
 #include "foundation/error/error.h"
-#include "foundation/services/cancellation.h"
 #include "git-backend/repo/libgit.h"
+#include "git-backend/repo/log/commit_reader.h"
 
 #include <deque>
 #include <filesystem>
@@ -20,12 +21,12 @@
 
 namespace git_backend::repo::log {
 
-/// One commit as a walk yields it, with the raw object bytes it read.
+/// One commit as a walk yields it.
 struct WalkEntry {
     git_oid id {};
     std::vector<git_oid> parents; // first parent only in a first-parent walk
     std::optional<int64_t> time;
-    std::string raw; // the commit object's data
+    std::string raw; // the commit object's data when the walk read it; empty otherwise
 };
 
 /// Shared, sorted list of the shallow commits (empty for a complete repository).
@@ -40,30 +41,40 @@ struct OidEqual {
     bool operator()(git_oid const& a, git_oid const& b) const noexcept { return git_oid_equal(&a, &b); }
 };
 
-/// A history walk that owns its own repository handle, so it can be saved
+/// The `Backend` error of a failed walk: the library prefix, `words`, then the failure's text.
+foundation::Error walk_error(std::string_view words, std::string_view text);
+
+/// A history walk that owns its object store handle, so it can be saved
 /// between pages and resumed on another thread.
 class LogWalk {
 public:
     enum class Order : uint8_t {
-        DateOrder, // every parent, newest committer time first
-        CommitTime, // the walk used for shallow repositories and first-parent pages
+        DateOrder,
+        CommitTime,
     };
 
+    virtual ~LogWalk() = default;
+    /// The next entry; nothing at the end. Fails with the failure's text.
+    virtual std::expected<std::optional<WalkEntry>, ReadFailure> next() = 0;
+    virtual Order order() const = 0;
+};
+
+/// Newest committer time first, reading each commit as it is queued.
+class CommitTimeWalk final : public LogWalk {
+public:
     /// Builds a walk from the tips (duplicates ignored). Fails with the
-    /// library prefix and "walk: " when a tip cannot be read.
-    static foundation::Result<std::unique_ptr<LogWalk>> build(std::filesystem::path const& git_dir,
-        std::vector<git_oid> const& tips, Order order, bool first_parent, ShallowSet shallow);
+    /// library prefix and "walk: " when a tip cannot be read. A first-parent
+    /// walk follows first parents breadth-first from the tips; commits in
+    /// the shallow set are yielded without their missing parents.
+    static foundation::Result<std::unique_ptr<CommitTimeWalk>> build(std::filesystem::path const& git_dir,
+        std::vector<git_oid> const& tips, bool first_parent, ShallowSet shallow);
 
-    /// The next entry; nothing at the end. Fails with the library prefix and
-    /// "walk: " when a commit cannot be read.
-    foundation::Result<std::optional<WalkEntry>> next();
-
-    Order order() const { return m_order; }
+    std::expected<std::optional<WalkEntry>, ReadFailure> next() override;
+    Order order() const override { return Order::CommitTime; }
 
 private:
-    LogWalk() = default;
-    foundation::Result<void> enqueue(git_oid const& id, bool is_tip);
-    foundation::Result<bool> read(git_oid const& id, std::string& raw);
+    explicit CommitTimeWalk(CommitReader reader);
+    std::expected<void, ReadFailure> enqueue(git_oid const& id);
     bool is_shallow(git_oid const& id) const;
 
     struct Queued {
@@ -81,11 +92,9 @@ private:
         }
     };
 
-    Order m_order = Order::DateOrder;
     bool m_first_parent = false;
     ShallowSet m_shallow;
-    libgit::Repository m_repo;
-    libgit::Odb m_odb;
+    CommitReader m_reader;
     std::priority_queue<Queued, std::vector<Queued>, Newer> m_heap;
     std::deque<Queued> m_fifo;
     std::unordered_set<git_oid, OidHash, OidEqual> m_seen;
