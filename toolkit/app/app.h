@@ -11,6 +11,7 @@
 #include "toolkit/app/executor.h"
 #include "toolkit/app/subscription.h"
 #include "toolkit/app/task.h"
+#include "toolkit/forward.h"
 
 #include <any>
 #include <cassert>
@@ -26,11 +27,6 @@
 
 namespace toolkit {
 
-class Window;
-class Platform;
-struct WindowOptions;
-class AnyElement;
-
 using WindowId = uint64_t;
 
 /// A window known by the type of its root view.
@@ -39,9 +35,6 @@ struct WindowHandle {
     WindowId id = 0;
     friend bool operator==(WindowHandle, WindowHandle) = default;
 };
-
-template<typename T>
-class Context;
 
 class App {
 public:

@@ -4,6 +4,8 @@
 // entities: the App stores them, handles refer to them by id, and the last
 // strong handle going away releases the entity when the current update ends.
 
+#include "toolkit/forward.h"
+
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -12,8 +14,6 @@
 #include <utility>
 
 namespace toolkit {
-
-class App;
 
 using EntityId = uint64_t;
 
@@ -30,9 +30,6 @@ using UiResult = std::expected<T, UiError>;
 void entity_retain(App* app, EntityId id);
 void entity_release(App* app, EntityId id);
 bool entity_alive(App const* app, EntityId id);
-
-template<typename T>
-class WeakEntity;
 
 /// A strong handle: keeps the entity alive.
 template<typename T>

@@ -11,6 +11,7 @@
 
 #include "toolkit/element/element_id.h"
 #include "toolkit/element/frame_arena.h"
+#include "toolkit/forward.h"
 #include "toolkit/geometry/geometry.h"
 #include "toolkit/layout/flex_layout.h"
 
@@ -20,9 +21,6 @@
 #include <utility>
 
 namespace toolkit {
-
-class App;
-class Window;
 
 class Element {
 public:

@@ -13,6 +13,7 @@
 // `paint_polychrome_sprite` with tiles of an atlas registered in the
 // platform's `AtlasRegistry` (`Window::atlases()`).
 
+#include "toolkit/forward.h"
 #include "toolkit/geometry/color.h"
 #include "toolkit/geometry/geometry.h"
 #include "toolkit/text/font.h"
@@ -25,8 +26,6 @@
 #include <vector>
 
 namespace toolkit {
-
-class Window;
 
 enum class TextAlign : uint8_t { Left, Center, Right };
 enum class WhiteSpace : uint8_t { Normal, NoWrap };

@@ -7,6 +7,7 @@
 // first use.
 
 #include "toolkit/atlas/texture_atlas.h"
+#include "toolkit/forward.h"
 #include "toolkit/image/image_cache.h"
 #include "toolkit/image/svg_renderer.h"
 
@@ -16,9 +17,6 @@
 #include <unordered_map>
 
 namespace toolkit {
-
-class App;
-class AtlasRegistry;
 
 /// What an image element shows for a source this frame.
 struct ImageState {

@@ -6,6 +6,7 @@
 
 #include "toolkit/element/element.h"
 #include "toolkit/element/element_id.h"
+#include "toolkit/forward.h"
 #include "toolkit/geometry/geometry.h"
 #include "toolkit/window/window_options.h"
 
@@ -17,9 +18,6 @@
 #include <vector>
 
 namespace toolkit {
-
-class App;
-class Window;
 
 struct ActiveDrag {
     std::shared_ptr<void const> payload;

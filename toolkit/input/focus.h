@@ -4,6 +4,8 @@
 // and attaches it to a box each frame (`track_focus`); the window remembers
 // which handle is focused and finds its box's place in the frame's tree.
 
+#include "toolkit/forward.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,8 +13,6 @@
 namespace toolkit {
 
 using FocusId = uint64_t;
-
-class WeakFocusHandle;
 
 class FocusHandle {
 public:

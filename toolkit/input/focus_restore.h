@@ -4,13 +4,12 @@
 // remembers what had focus as it opens and puts focus back there when it
 // closes, unless the view that held that handle has gone meanwhile.
 
+#include "toolkit/forward.h"
 #include "toolkit/input/focus.h"
 
 #include <optional>
 
 namespace toolkit {
-
-class Window;
 
 class FocusRestore {
 public:

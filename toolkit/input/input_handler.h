@@ -5,6 +5,7 @@
 // and the candidate window's position all go through it in UTF-16 code unit
 // ranges, the units input methods count in.
 
+#include "toolkit/forward.h"
 #include "toolkit/geometry/geometry.h"
 
 #include <cstddef>
@@ -13,9 +14,6 @@
 #include <string_view>
 
 namespace toolkit {
-
-class App;
-class Window;
 
 /// Half-open range of UTF-16 code units.
 struct Utf16Range {

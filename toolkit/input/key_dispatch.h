@@ -10,6 +10,7 @@
 // observers. A change of the held modifiers alone goes to the path's
 // modifier listeners, innermost first.
 
+#include "toolkit/forward.h"
 #include "toolkit/input/action.h"
 #include "toolkit/input/focus.h"
 #include "toolkit/input/input_handler.h"
@@ -25,9 +26,6 @@
 #include <vector>
 
 namespace toolkit {
-
-class App;
-class Window;
 
 struct KeyDownEvent {
     Keystroke keystroke;

@@ -8,6 +8,7 @@
 // SDL's hit test from the window's last frame.
 
 #include "toolkit/app/clock.h"
+#include "toolkit/forward.h"
 #include "toolkit/scene/atlas_registry.h"
 #include "toolkit/services/system_desktop_services.h"
 #include "toolkit/window/platform.h"
@@ -16,8 +17,6 @@
 #include <string>
 
 namespace toolkit {
-
-class GlRenderer;
 
 class SdlPlatform final : public Platform {
 public:

@@ -7,6 +7,7 @@
 // per fragment against each primitive's content mask, so batches need no
 // state changes. A GL context must be current on every call.
 
+#include "toolkit/forward.h"
 #include "toolkit/geometry/color.h"
 #include "toolkit/geometry/geometry.h"
 
@@ -18,9 +19,6 @@
 #include <vector>
 
 namespace toolkit {
-
-class Scene;
-class AtlasRegistry;
 
 class GlRenderer {
 public:

@@ -8,6 +8,7 @@
 #include "toolkit/app/app.h"
 #include "toolkit/app/clock.h"
 #include "toolkit/element/element_id.h"
+#include "toolkit/forward.h"
 #include "toolkit/input/click_counter.h"
 #include "toolkit/scene/atlas_registry.h"
 #include "toolkit/services/scripted_desktop_services.h"
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace toolkit {
-
-class Window;
 
 class HeadlessPlatformWindow final : public PlatformWindow {
 public:

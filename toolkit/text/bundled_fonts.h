@@ -3,6 +3,7 @@
 // The font files compiled into the executable's read-only data.
 
 #include "foundation/error/error.h"
+#include "toolkit/forward.h"
 
 #include <cstddef>
 #include <span>
@@ -18,8 +19,6 @@ struct EmbeddedFile {
 
 /// The bundled fonts (Fira Code, IBM Plex Sans, Lilex) in registration order.
 std::span<EmbeddedFile const> bundled_font_files();
-
-class TextEngine;
 
 /// Hands the bundled fonts to a text engine, in order and without copying them.
 foundation::Result<void> add_bundled_fonts(TextEngine& engine);

@@ -4,6 +4,7 @@
 // lines made of text fragments and fixed-width gaps (inline elements), and to
 // cut a line to a width with a suffix such as "…".
 
+#include "toolkit/forward.h"
 #include "toolkit/text/font.h"
 #include "toolkit/text/text_run.h"
 
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace toolkit {
-
-class TextEngine;
 
 /// A piece of a line to wrap: text, or a gap of fixed width that stands for `len` bytes.
 struct LineFragment {

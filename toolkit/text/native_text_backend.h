@@ -6,6 +6,7 @@
 // registry on first use.
 
 #include "toolkit/element/text_backend.h"
+#include "toolkit/forward.h"
 #include "toolkit/text/glyph_atlas.h"
 #include "toolkit/text/text_engine.h"
 
@@ -15,16 +16,12 @@
 
 namespace toolkit {
 
-class AtlasRegistry;
-
 /// The font of a resolved text style.
 Font font_for_style(TextStyle const& style);
 /// The single run of text in one style.
 TextRun run_for_style(TextStyle const& style, size_t len);
 TextColor text_color(Rgba color);
 Rgba rgba(TextColor color);
-
-class NativeTextBackend;
 
 /// Laid-out text of the native backend: its lines, for painting and hit testing.
 class NativeTextLayout final : public TextLayout {

@@ -5,6 +5,7 @@
 // cache of shaped lines, wrapping, metrics and glyph rasterisation. Every
 // method may be called from any thread.
 
+#include "toolkit/forward.h"
 #include "toolkit/text/font.h"
 #include "toolkit/text/line_layout.h"
 #include "toolkit/text/line_wrapper.h"
@@ -22,10 +23,6 @@
 #include <vector>
 
 namespace toolkit {
-
-class FontDatabase;
-class GlyphRasterizer;
-class LineLayoutCache;
 
 /// What identifies one rasterised glyph image.
 struct RenderGlyphParams {

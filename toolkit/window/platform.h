@@ -5,6 +5,7 @@
 // through `PlatformWindowCallbacks` for input, resizes and lifecycle.
 
 #include "toolkit/app/clock.h"
+#include "toolkit/forward.h"
 #include "toolkit/geometry/geometry.h"
 #include "toolkit/window/input_event.h"
 #include "toolkit/window/window_options.h"
@@ -17,12 +18,6 @@
 #include <vector>
 
 namespace toolkit {
-
-class Scene;
-struct KeyDownEvent;
-class AtlasRegistry;
-class App;
-class DesktopServices;
 
 /// What a platform window reports to its window.
 class PlatformWindowCallbacks {

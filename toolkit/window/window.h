@@ -13,6 +13,7 @@
 #include "toolkit/element/element.h"
 #include "toolkit/element/frame_arena.h"
 #include "toolkit/element/text_backend.h"
+#include "toolkit/forward.h"
 #include "toolkit/input/key_dispatch.h"
 #include "toolkit/layout/flex_layout.h"
 #include "toolkit/scene/path_builder.h"
@@ -32,8 +33,6 @@
 #include <vector>
 
 namespace toolkit {
-
-struct TextStyleRefinement;
 
 class Window final : public PlatformWindowCallbacks {
 public:
