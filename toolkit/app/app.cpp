@@ -66,7 +66,6 @@ App::Slot& App::lease(EntityId id, std::type_index type)
     assert(!it->second.leased && "an entity's update must not nest inside itself");
     (void)type;
     it->second.leased = true;
-    begin_update();
     return it->second;
 }
 
@@ -177,9 +176,8 @@ Task App::spawn(std::function<void(App&)> fn)
 {
     auto state = std::make_shared<TaskState>();
     m_foreground.post([this, fn = std::move(fn)] {
-        begin_update();
+        UpdateScope update(*this);
         fn(*this);
-        end_update();
     }, state);
     return Task(state);
 }
@@ -188,9 +186,8 @@ Task App::timer(Duration delay, std::function<void(App&)> fn)
 {
     auto state = std::make_shared<TaskState>();
     m_foreground.post_after(delay, [this, fn = std::move(fn)] {
-        begin_update();
+        UpdateScope update(*this);
         fn(*this);
-        end_update();
     }, state);
     return Task(state);
 }
@@ -220,7 +217,7 @@ void App::set_active_window(std::optional<WindowId> id)
         return;
     auto previous = m_active_window;
     m_active_window = id;
-    begin_update();
+    UpdateScope update(*this);
     if (previous)
         if (auto* w = window(*previous))
             w->set_active(false);
@@ -232,7 +229,6 @@ void App::set_active_window(std::optional<WindowId> id)
         for (auto& [hid, fn] : hooks)
             fn(id.has_value(), *this);
     }
-    end_update();
 }
 
 Subscription App::observe_app_activation(std::function<void(bool, App&)> fn)
@@ -271,12 +267,11 @@ void App::finish_window_removals()
             auto node = m_windows.extract(id);
             if (m_active_window == id)
                 m_active_window.reset();
-            begin_update();
+            UpdateScope update(*this);
             auto hooks = m_window_closed_hooks;
             for (auto& [hid, fn] : hooks)
                 fn(id, *this);
             node.mapped().reset();
-            end_update();
         }
     }
     if (m_windows.empty() && m_quit_on_last_window_closed && m_next_window > 0 && !m_quitting)
@@ -302,11 +297,12 @@ void App::quit()
     if (m_quitting)
         return;
     m_quitting = true;
-    begin_update();
-    auto hooks = m_quit_hooks;
-    for (auto& [id, fn] : hooks)
-        fn(*this);
-    end_update();
+    {
+        UpdateScope update(*this);
+        auto hooks = m_quit_hooks;
+        for (auto& [id, fn] : hooks)
+            fn(*this);
+    }
     m_platform.quit();
 }
 

@@ -147,15 +147,31 @@ public:
     /// Marks every window for redraw.
     void refresh_windows();
 
+    /// Holds an update open while it lives: effects queued meanwhile run
+    /// when the outermost update ends.
+    class UpdateScope {
+    public:
+        explicit UpdateScope(App& app)
+            : m_app(app)
+        {
+            ++app.m_update_depth;
+        }
+        ~UpdateScope() { m_app.end_update(); }
+        UpdateScope(UpdateScope const&) = delete;
+        UpdateScope& operator=(UpdateScope const&) = delete;
+
+    private:
+        App& m_app;
+    };
+
     // Internal: called by handles and windows.
     void retain(EntityId id);
     void release(EntityId id);
     bool alive(EntityId id) const { return m_entities.contains(id); }
-    void begin_update() { ++m_update_depth; }
-    void end_update();
     std::weak_ptr<void> alive_token() const { return m_alive; }
 
 private:
+    void end_update();
     struct Slot {
         std::unique_ptr<void, void (*)(void*)> value { nullptr, nullptr };
         std::type_index type = typeid(void);
@@ -281,10 +297,9 @@ void App::set_global(T value)
 template<typename T, typename F>
 void App::update_global(F&& fn)
 {
-    begin_update();
+    UpdateScope update(*this);
     fn(global<T>(), *this);
     push_effect(Effect::of(Effect::Kind::GlobalChanged, 0, std::type_index(typeid(T))));
-    end_update();
 }
 
 template<typename T>
@@ -303,13 +318,11 @@ template<typename T, typename F>
 Entity<T> App::new_entity(F&& build)
 {
     EntityId id = reserve_entity_id();
-    begin_update();
+    UpdateScope update(*this);
     Context<T> cx(*this, id);
     T* value = new T(build(cx));
     m_entities[id] = Slot { { value, [](void* p) { delete static_cast<T*>(p); } }, std::type_index(typeid(T)), 0, false };
-    Entity<T> handle(this, id);
-    end_update();
-    return handle;
+    return Entity<T>(this, id);
 }
 
 template<typename T>
@@ -325,18 +338,17 @@ T const& App::read(Entity<T> const& entity) const
 template<typename T, typename F>
 auto App::update(Entity<T> const& entity, F&& fn)
 {
+    // The lease ends before the update does, so the effects the update
+    // flushes may update this entity again.
+    UpdateScope update(*this);
     Slot& slot = lease(entity.id(), std::type_index(typeid(T)));
     T& value = *static_cast<T*>(slot.value.get());
     Context<T> cx(*this, entity.id());
-    struct Guard {
+    struct Unlease {
         App& app;
         EntityId id;
-        ~Guard()
-        {
-            app.unlease(id);
-            app.end_update();
-        }
-    } guard { *this, entity.id() };
+        ~Unlease() { app.unlease(id); }
+    } unlease { *this, entity.id() };
     return fn(value, cx);
 }
 
@@ -384,9 +396,8 @@ Task App::background(std::function<R()> work, std::function<void(R, App&)> done)
         if (state->cancelled || alive.expired())
             return;
         m_foreground.post([this, result, done = std::move(done)] {
-            begin_update();
+            UpdateScope update(*this);
             done(std::move(*result), *this);
-            end_update();
         }, state);
     });
     return Task(state);

@@ -17,9 +17,8 @@ PromptReply<T> reply_on_ui_thread(App& app, std::shared_ptr<TaskState> const& st
         if (state->cancelled || alive.expired())
             return;
         app.foreground_executor().post([&app, answer = std::move(answer), done = std::move(done)]() mutable {
-            app.begin_update();
+            App::UpdateScope update(app);
             done(std::move(answer), app);
-            app.end_update();
         }, state);
     });
 }

@@ -133,7 +133,39 @@ void Window::draw()
     m_opacities.assign(1, 1.f);
     m_deferred_sequence = 0;
 
-    m_app.begin_update();
+    build_frame(size);
+
+    m_scene.finish();
+    update_cursor();
+    if (auto area = ime_cursor_bounds())
+        m_platform->set_ime_cursor_area(*area);
+    m_platform->present(m_scene, atlases());
+
+    // Element state nobody asked for this frame is dropped.
+    std::erase_if(m_element_state, [&](auto const& kv) { return kv.second.last_frame != m_frame; });
+    m_drawing = false;
+
+    if (!m_next_frame_callbacks.empty()) {
+        auto callbacks = std::move(m_next_frame_callbacks);
+        m_next_frame_callbacks.clear();
+        App::UpdateScope update(m_app);
+        for (auto& fn : callbacks)
+            fn(*this, m_app);
+    }
+    if (m_animation_requested) {
+        auto alive = std::weak_ptr<void>(m_alive);
+        m_animation_timer = m_app.timer(std::chrono::milliseconds(16), [this, alive](App&) {
+            if (!alive.expired())
+                mark_dirty();
+        });
+    }
+}
+
+// Renders, lays out, prepaints and paints the tree (and the deferred draws)
+// inside one update, so what views queue while drawing runs after the frame.
+void Window::build_frame(Size size)
+{
+    App::UpdateScope update(m_app);
     m_root_element = m_root_render(*this, m_app);
     LayoutId root = m_root_element.request_layout(*this, m_app);
     m_layout.compute_layout(root, size);
@@ -180,33 +212,6 @@ void Window::draw()
     // A drag owns the pointer: its cursor shows over whatever lies beneath.
     if (auto const& drag = m_app.global<DragGlobals>().active)
         set_window_cursor_style(drag->cursor);
-    m_app.end_update();
-
-    m_scene.finish();
-    update_cursor();
-    if (auto area = ime_cursor_bounds())
-        m_platform->set_ime_cursor_area(*area);
-    m_platform->present(m_scene, atlases());
-
-    // Element state nobody asked for this frame is dropped.
-    std::erase_if(m_element_state, [&](auto const& kv) { return kv.second.last_frame != m_frame; });
-    m_drawing = false;
-
-    if (!m_next_frame_callbacks.empty()) {
-        auto callbacks = std::move(m_next_frame_callbacks);
-        m_next_frame_callbacks.clear();
-        m_app.begin_update();
-        for (auto& fn : callbacks)
-            fn(*this, m_app);
-        m_app.end_update();
-    }
-    if (m_animation_requested) {
-        auto alive = std::weak_ptr<void>(m_alive);
-        m_animation_timer = m_app.timer(std::chrono::milliseconds(16), [this, alive](App&) {
-            if (!alive.expired())
-                mark_dirty();
-        });
-    }
 }
 
 AtlasRegistry& Window::atlases() { return m_app.platform().atlases(); }
@@ -432,7 +437,7 @@ void Window::dispatch_event(InputEvent const& event)
     if (before != m_hovered)
         mark_dirty();
 
-    m_app.begin_update();
+    App::UpdateScope update(m_app);
     m_propagate = true;
     // Listeners may register more (a click opening a menu draws later), so
     // walk a copy of this frame's list.
@@ -451,7 +456,6 @@ void Window::dispatch_event(InputEvent const& event)
         m_pressed_element.reset();
         mark_dirty();
     }
-    m_app.end_update();
 }
 
 void Window::on_input(InputEvent const& event) { dispatch_event(event); }
@@ -485,21 +489,18 @@ bool Window::dispatch_modifiers_changed(Modifiers modifiers)
     if (modifiers == m_modifiers)
         return false;
     m_modifiers = modifiers;
-    m_app.begin_update();
-    bool stopped = m_keys.dispatch_modifiers_changed({ modifiers }, *this, m_app);
-    m_app.end_update();
-    return stopped;
+    App::UpdateScope update(m_app);
+    return m_keys.dispatch_modifiers_changed({ modifiers }, *this, m_app);
 }
 
 bool Window::dispatch_key_down(KeyDownEvent const& event)
 {
     m_modifiers = event.keystroke.modifiers;
-    m_app.begin_update();
+    App::UpdateScope update(m_app);
     auto before = m_keys.focused();
     bool handled = m_keys.dispatch_key_down(event, *this, m_app);
     if (m_keys.focused() != before)
         mark_dirty();
-    m_app.end_update();
     return handled;
 }
 
@@ -508,9 +509,10 @@ void Window::dispatch_text_input(std::string const& text)
     auto* handler = m_keys.input_handler();
     if (!handler || text.empty())
         return;
-    m_app.begin_update();
-    handler->replace_text_in_range(std::nullopt, text, *this, m_app);
-    m_app.end_update();
+    {
+        App::UpdateScope update(m_app);
+        handler->replace_text_in_range(std::nullopt, text, *this, m_app);
+    }
     mark_dirty();
 }
 
@@ -519,16 +521,17 @@ void Window::dispatch_text_editing(std::string const& text, size_t caret_units)
     auto* handler = m_keys.input_handler();
     if (!handler)
         return;
-    m_app.begin_update();
-    if (text.empty()) {
-        // The composition was cancelled: its marked text goes.
-        if (handler->marked_text_range(*this, m_app))
-            handler->replace_text_in_range(std::nullopt, "", *this, m_app);
-        handler->unmark_text(*this, m_app);
-    } else {
-        handler->replace_and_mark_text_in_range(std::nullopt, text, Utf16Range { caret_units, caret_units }, *this, m_app);
+    {
+        App::UpdateScope update(m_app);
+        if (text.empty()) {
+            // The composition was cancelled: its marked text goes.
+            if (handler->marked_text_range(*this, m_app))
+                handler->replace_text_in_range(std::nullopt, "", *this, m_app);
+            handler->unmark_text(*this, m_app);
+        } else {
+            handler->replace_and_mark_text_in_range(std::nullopt, text, Utf16Range { caret_units, caret_units }, *this, m_app);
+        }
     }
-    m_app.end_update();
     if (auto area = ime_cursor_bounds(); area && m_platform)
         m_platform->set_ime_cursor_area(*area);
     mark_dirty();
@@ -563,10 +566,8 @@ std::optional<Bounds> Window::ime_cursor_bounds()
 
 bool Window::dispatch_action(Action const& action)
 {
-    m_app.begin_update();
-    bool handled = m_keys.dispatch_action(action, *this, m_app);
-    m_app.end_update();
-    return handled;
+    App::UpdateScope update(m_app);
+    return m_keys.dispatch_action(action, *this, m_app);
 }
 
 void Window::on_resize(Size, float)
@@ -595,11 +596,12 @@ void Window::on_active_changed(bool active)
 
 void Window::on_appearance_changed(WindowAppearance)
 {
-    m_app.begin_update();
-    auto observers = m_appearance_observers;
-    for (auto& [id, fn] : observers)
-        fn(*this, m_app);
-    m_app.end_update();
+    {
+        App::UpdateScope update(m_app);
+        auto observers = m_appearance_observers;
+        for (auto& [id, fn] : observers)
+            fn(*this, m_app);
+    }
     mark_dirty();
 }
 
@@ -610,10 +612,8 @@ bool Window::on_should_close()
     // While an update runs the answer is yes: the hook cannot run re-entrantly.
     if (m_app.is_updating())
         return true;
-    m_app.begin_update();
-    bool close = m_should_close(*this, m_app);
-    m_app.end_update();
-    return close;
+    App::UpdateScope update(m_app);
+    return m_should_close(*this, m_app);
 }
 
 void Window::on_close() { m_app.remove_window(m_id); }

@@ -291,6 +291,7 @@ private:
         HitboxId hitbox;
     };
 
+    void build_frame(Size size);
     void compute_hit_test();
     std::vector<HitboxId> hit_test(Point position, bool for_scroll) const;
     void update_cursor();
@@ -403,10 +404,11 @@ UiResult<WindowHandle<V>> App::open_window(WindowOptions const& options, F&& bui
         return std::unexpected(UiError { "could not open a window" });
     Window& w = *window;
     add_window(std::move(window));
-    begin_update();
-    Entity<V> root = build(w, *this);
-    w.set_root_view(std::move(root));
-    end_update();
+    {
+        UpdateScope update(*this);
+        Entity<V> root = build(w, *this);
+        w.set_root_view(std::move(root));
+    }
     return WindowHandle<V> { id };
 }
 
