@@ -1,0 +1,545 @@
+#include "widget-kit/theme/theme_bundle.h"
+
+#include "widget-kit/kit/char_class.h"
+#include "widget-kit/theme/builtin_theme_bundle.h"
+#include "widget-kit/theme/theme_groups_internal.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <limits>
+#include <mutex>
+
+namespace widget_kit {
+
+using nlohmann::json;
+
+namespace {
+
+// Arrays and objects may nest at most this deep.
+constexpr size_t max_json_depth = 127;
+
+std::pair<size_t, size_t> line_and_column(std::string_view text, size_t byte_offset)
+{
+    size_t line = 1, column = 0;
+    for (size_t i = 0; i < byte_offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+    }
+    return { line, column };
+}
+
+/// The offset of the bracket that opens level 128, when the text nests that deep.
+std::optional<size_t> too_deep_at(std::string_view text)
+{
+    size_t depth = 0;
+    bool in_string = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_json_depth)
+                return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+std::expected<json, ThemeParseError> read_generic(std::string_view text)
+{
+    if (auto at = too_deep_at(text))
+        return std::unexpected(ThemeParseError { ThemeParseError::Kind::Json, "recursion limit exceeded", line_and_column(text, *at + 1) });
+    try {
+        return json::parse(text);
+    } catch (json::parse_error const& e) {
+        // The library's text reads "[json.exception.parse_error.101] parse
+        // error at line 1, column 5: <reason>"; keep the reason, we add the place.
+        std::string_view what = e.what();
+        auto column = what.find("column ");
+        auto colon = what.find(": ", column == std::string_view::npos ? 0 : column);
+        std::string reason(colon == std::string_view::npos ? what : what.substr(colon + 2));
+        return std::unexpected(ThemeParseError { ThemeParseError::Kind::Json, reason, line_and_column(text, e.byte) });
+    }
+}
+
+// The typed reading ---------------------------------------------------------
+
+using Read = std::expected<void, std::string>;
+
+std::string describe(json const& value)
+{
+    switch (value.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return fmt::format("boolean `{}`", value.get<bool>());
+    case json::value_t::number_unsigned:
+    case json::value_t::number_integer: return fmt::format("integer `{}`", value.dump());
+    case json::value_t::number_float: return fmt::format("floating point `{}`", value.dump());
+    case json::value_t::string: return fmt::format("string {}", value.dump());
+    case json::value_t::array: return "sequence";
+    case json::value_t::object: return "map";
+    default: return "value";
+    }
+}
+
+std::string invalid_type(json const& value, std::string_view expected)
+{
+    return fmt::format("invalid type: {}, expected {}", describe(value), expected);
+}
+
+template<typename Keys>
+std::string unknown_field(std::string_view key, Keys const& allowed)
+{
+    std::string list;
+    for (std::string_view k : allowed)
+        list += (list.empty() ? "`" : ", `") + std::string(k) + "`";
+    return fmt::format("unknown field `{}`, expected one of {}", key, list);
+}
+
+std::string missing_field(std::string_view key) { return fmt::format("missing field `{}`", key); }
+
+std::expected<std::string, std::string> read_string(json const& value)
+{
+    if (!value.is_string())
+        return std::unexpected(invalid_type(value, "a string"));
+    return value.get<std::string>();
+}
+
+std::expected<float, std::string> read_f32(json const& value)
+{
+    if (!value.is_number())
+        return std::unexpected(invalid_type(value, "f32"));
+    return float(value.get<double>());
+}
+
+std::expected<ThemeColor, std::string> read_color(json const& value)
+{
+    if (value.is_string()) {
+        if (auto hex = HexColor::parse(value.get_ref<std::string const&>()))
+            return ThemeColor { ThemeColor::Hex { *hex } };
+    } else if (value.is_object()) {
+        std::optional<HexColor> hex;
+        std::optional<float> alpha;
+        for (auto const& [key, v] : value.items()) {
+            if (key == "hex" && v.is_string())
+                hex = HexColor::parse(v.get_ref<std::string const&>());
+            else if (key == "alpha" && v.is_number())
+                alpha = float(v.get<double>());
+        }
+        if (hex && alpha)
+            return ThemeColor { ThemeColor::HexWithAlpha { *hex, *alpha } };
+    }
+    return std::unexpected(std::string("data did not match any variant of untagged enum ThemeColor"));
+}
+
+/// Reads one group object whose keys are `keys`; `optional(i)` says whether key i may be left out.
+template<typename Keys, typename Optional>
+std::expected<ThemeFileGroup, std::string> read_group(json const& value, std::string_view record, Keys const& keys, Optional optional)
+{
+    if (!value.is_object())
+        return std::unexpected(invalid_type(value, fmt::format("struct {}", record)));
+    ThemeFileGroup group(std::size(keys));
+    for (auto const& [key, v] : value.items()) {
+        auto it = std::find(std::begin(keys), std::end(keys), key);
+        if (it == std::end(keys))
+            return std::unexpected(unknown_field(key, keys));
+        size_t index = size_t(it - std::begin(keys));
+        if (v.is_null() && optional(index))
+            continue;
+        auto color = read_color(v);
+        if (!color)
+            return std::unexpected(color.error());
+        group[index] = *color;
+    }
+    for (size_t i = 0; i < std::size(keys); ++i)
+        if (!group[i] && !optional(i))
+            return std::unexpected(missing_field(keys[i]));
+    return group;
+}
+
+template<typename G, size_t N>
+std::expected<ThemeFileGroup, std::string> read_color_group(json const& value, std::string_view record, theme_groups::ColorField<G> const (&fields)[N])
+{
+    auto keys = theme_groups::keys_of(fields);
+    return read_group(value, record, keys, [&](size_t i) { return fields[i].optional; });
+}
+
+/// A group of sets (status, diff): one object per set key.
+template<size_t S, typename G, size_t N>
+std::expected<std::array<ThemeFileGroup, S>, std::string> read_sets(json const& value, std::string_view record,
+    std::string_view set_record, std::string_view const (&set_keys)[S], theme_groups::ColorField<G> const (&fields)[N])
+{
+    if (!value.is_object())
+        return std::unexpected(invalid_type(value, fmt::format("struct {}", record)));
+    std::array<std::optional<ThemeFileGroup>, S> sets;
+    for (auto const& [key, v] : value.items()) {
+        auto it = std::find(std::begin(set_keys), std::end(set_keys), key);
+        if (it == std::end(set_keys))
+            return std::unexpected(unknown_field(key, set_keys));
+        auto set = read_color_group(v, set_record, fields);
+        if (!set)
+            return std::unexpected(set.error());
+        sets[size_t(it - std::begin(set_keys))] = std::move(*set);
+    }
+    std::array<ThemeFileGroup, S> out;
+    for (size_t i = 0; i < S; ++i) {
+        if (!sets[i])
+            return std::unexpected(missing_field(set_keys[i]));
+        out[i] = std::move(*sets[i]);
+    }
+    return out;
+}
+
+std::expected<ThemeFileColors, std::string> read_colors(json const& value)
+{
+    namespace g = theme_groups;
+    if (!value.is_object())
+        return std::unexpected(invalid_type(value, "struct ThemeFileColors"));
+    ThemeFileColors colors;
+    std::array<bool, std::size(g::colors_keys)> seen {};
+    for (auto const& [key, v] : value.items()) {
+        auto it = std::find(std::begin(g::colors_keys), std::end(g::colors_keys), key);
+        if (it == std::end(g::colors_keys))
+            return std::unexpected(unknown_field(key, g::colors_keys));
+        size_t index = size_t(it - std::begin(g::colors_keys));
+        seen[index] = true;
+        Read read;
+        auto store = [&](auto result, auto& into) -> Read {
+            if (!result)
+                return std::unexpected(result.error());
+            into = std::move(*result);
+            return {};
+        };
+        switch (index) {
+        case 0: read = store(read_color_group(v, "ThemeFileSurfaceColors", g::surface), colors.surface); break;
+        case 1: read = store(read_color_group(v, "ThemeFileForegroundColors", g::foreground), colors.foreground); break;
+        case 2: read = store(read_color_group(v, "ThemeFileStrokeColors", g::stroke), colors.stroke); break;
+        case 3: read = store(read_color_group(v, "ThemeFileInteractionColors", g::interaction), colors.interaction); break;
+        case 4: read = store(read_color_group(v, "ThemeFileAccentColors", g::accent), colors.accent); break;
+        case 5: read = store(read_sets(v, "ThemeFileStatusColors", "ThemeFileStatusColorSet", g::status_set_keys, g::status_set), colors.status); break;
+        case 6: read = store(read_color_group(v, "ThemeFileEditorColors", g::editor), colors.editor); break;
+        case 7: read = store(read_sets(v, "ThemeFileDiffColors", "ThemeFileDiffColorSet", g::diff_set_keys, g::diff_set), colors.diff); break;
+        case 8: read = store(read_color_group(v, "ThemeFileTooltipColors", g::tooltip), colors.tooltip); break;
+        case 9: read = store(read_color_group(v, "ThemeFileScrollbarColors", g::scrollbar), colors.scrollbar); break;
+        case 10: read = store(read_color(v), colors.shadow); break;
+        case 11:
+        case 12:
+            if (v.is_null()) {
+                seen[index] = false;
+                break;
+            }
+            if (!v.is_array())
+                return std::unexpected(invalid_type(v, "a sequence"));
+            if (index == 11) {
+                std::vector<ThemeColor> palette;
+                for (auto const& item : v) {
+                    auto color = read_color(item);
+                    if (!color)
+                        return std::unexpected(color.error());
+                    palette.push_back(*color);
+                }
+                colors.graph_lane_palette = std::move(palette);
+            } else {
+                std::vector<float> hues;
+                for (auto const& item : v) {
+                    auto hue = read_f32(item);
+                    if (!hue)
+                        return std::unexpected(hue.error());
+                    hues.push_back(*hue);
+                }
+                colors.graph_lane_hues = std::move(hues);
+            }
+            break;
+        }
+        if (!read)
+            return std::unexpected(read.error());
+    }
+    for (size_t i = 0; i <= 10; ++i)
+        if (!seen[i])
+            return std::unexpected(missing_field(g::colors_keys[i]));
+    return colors;
+}
+
+std::expected<Radii, std::string> read_radii(json const& value)
+{
+    static constexpr std::string_view keys[] = { "panel", "pill", "row", "control", "popover", "window" };
+    float Radii::*fields[] = { &Radii::panel, &Radii::pill, &Radii::row, &Radii::control, &Radii::popover, &Radii::window };
+    if (!value.is_object())
+        return std::unexpected(invalid_type(value, "struct Radii"));
+    Radii radii;
+    std::array<bool, 6> seen {};
+    for (auto const& [key, v] : value.items()) {
+        auto it = std::find(std::begin(keys), std::end(keys), key);
+        if (it == std::end(keys))
+            return std::unexpected(unknown_field(key, keys));
+        size_t index = size_t(it - std::begin(keys));
+        auto number = read_f32(v);
+        if (!number)
+            return std::unexpected(number.error());
+        radii.*fields[index] = *number;
+        seen[index] = true;
+    }
+    for (size_t i = 0; i < 3; ++i)
+        if (!seen[i])
+            return std::unexpected(missing_field(keys[i]));
+    return radii;
+}
+
+std::expected<ThemeBundleEntry, std::string> read_entry(json const& value)
+{
+    static constexpr std::string_view keys[] = { "key", "name", "appearance", "colors", "syntax", "radii" };
+    if (!value.is_object())
+        return std::unexpected(invalid_type(value, "struct ThemeBundleEntry"));
+    ThemeBundleEntry entry;
+    std::array<bool, 6> seen {};
+    for (auto const& [key, v] : value.items()) {
+        auto it = std::find(std::begin(keys), std::end(keys), key);
+        if (it == std::end(keys))
+            return std::unexpected(unknown_field(key, keys));
+        size_t index = size_t(it - std::begin(keys));
+        seen[index] = true;
+        switch (index) {
+        case 0:
+        case 1: {
+            auto text = read_string(v);
+            if (!text)
+                return std::unexpected(text.error());
+            (index == 0 ? entry.key : entry.name) = std::move(*text);
+            break;
+        }
+        case 2:
+            if (!v.is_string())
+                return std::unexpected(invalid_type(v, "enum ThemeAppearance"));
+            if (v == "light")
+                entry.appearance = ThemeAppearance::Light;
+            else if (v == "dark")
+                entry.appearance = ThemeAppearance::Dark;
+            else
+                return std::unexpected(fmt::format("unknown variant `{}`, expected `light` or `dark`", v.get<std::string>()));
+            break;
+        case 3: {
+            auto colors = read_colors(v);
+            if (!colors)
+                return std::unexpected(colors.error());
+            entry.colors = std::move(*colors);
+            break;
+        }
+        case 4: {
+            if (v.is_null())
+                break;
+            namespace g = theme_groups;
+            std::array<std::string_view, g::syntax_count> syntax_keys;
+            for (size_t i = 0; i < g::syntax_count; ++i)
+                syntax_keys[i] = g::syntax_file_key(i);
+            auto syntax = read_group(v, "ThemeFileSyntaxColors", syntax_keys, [](size_t) { return true; });
+            if (!syntax)
+                return std::unexpected(syntax.error());
+            entry.syntax = std::move(*syntax);
+            break;
+        }
+        case 5: {
+            auto radii = read_radii(v);
+            if (!radii)
+                return std::unexpected(radii.error());
+            entry.radii = *radii;
+            break;
+        }
+        }
+    }
+    for (size_t index : { 0, 1, 2, 3, 5 })
+        if (!seen[index])
+            return std::unexpected(missing_field(keys[index]));
+    return entry;
+}
+
+std::expected<ThemeBundleFile, std::string> read_bundle(json const& value)
+{
+    static constexpr std::string_view keys[] = { "schema_version", "name", "author", "themes" };
+    ThemeBundleFile bundle;
+    std::array<bool, 4> seen {};
+    for (auto const& [key, v] : value.items()) {
+        auto it = std::find(std::begin(keys), std::end(keys), key);
+        if (it == std::end(keys))
+            return std::unexpected(unknown_field(key, keys));
+        size_t index = size_t(it - std::begin(keys));
+        seen[index] = true;
+        if (index == 0) {
+            bundle.schema_version = uint32_t(v.get<uint64_t>()); // checked to be 2 before
+        } else if (index == 1) {
+            auto name = read_string(v);
+            if (!name)
+                return std::unexpected(name.error());
+            bundle.name = std::move(*name);
+        } else if (index == 2) {
+            if (v.is_null())
+                continue;
+            auto author = read_string(v);
+            if (!author)
+                return std::unexpected(author.error());
+            bundle.author = std::move(*author);
+        } else {
+            if (!v.is_array())
+                return std::unexpected(invalid_type(v, "a sequence"));
+            for (auto const& item : v) {
+                auto entry = read_entry(item);
+                if (!entry)
+                    return std::unexpected(entry.error());
+                bundle.themes.push_back(std::move(*entry));
+            }
+        }
+    }
+    for (size_t index : { 0, 1, 3 })
+        if (!seen[index])
+            return std::unexpected(missing_field(keys[index]));
+    return bundle;
+}
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+}
+
+std::optional<HexColor> HexColor::parse(std::string_view text)
+{
+    text = char_class::trim_white_space(text);
+    if (text.empty() || text[0] != '#')
+        return std::nullopt;
+    auto digits = text.substr(1);
+    size_t per_channel;
+    switch (text.size()) {
+    case 4:
+    case 5: per_channel = 1; break;
+    case 7:
+    case 9: per_channel = 2; break;
+    default: return std::nullopt;
+    }
+    std::array<float, 4> channels { 1, 1, 1, 1 };
+    for (size_t channel = 0; channel * per_channel < digits.size(); ++channel) {
+        int value = 0;
+        for (size_t i = 0; i < per_channel; ++i) {
+            int d = hex_digit(digits[channel * per_channel + i]);
+            if (d < 0)
+                return std::nullopt;
+            value = value * 16 + d;
+        }
+        if (per_channel == 1)
+            value *= 17;
+        channels[channel] = float(value) / 255.0f;
+    }
+    return HexColor { { channels[0], channels[1], channels[2], channels[3] } };
+}
+
+Rgba ThemeColor::rgba() const
+{
+    if (auto const* with_alpha = std::get_if<HexWithAlpha>(&value))
+        return with_alpha->hex.rgba.with_alpha(with_alpha->alpha);
+    return std::get<Hex>(value).hex.rgba;
+}
+
+std::string ThemeParseError::display_text() const
+{
+    if (position)
+        return fmt::format("{} at line {} column {}", message, position->first, position->second);
+    return message;
+}
+
+void fill_missing_json_fields(json const& source, json& target, std::span<std::string_view const> skip_keys)
+{
+    if (!source.is_object() || source.empty() || !target.is_object())
+        return;
+    for (auto const& [key, value] : source.items()) {
+        if (std::find(skip_keys.begin(), skip_keys.end(), key) != skip_keys.end())
+            continue;
+        auto it = target.find(key);
+        if (it == target.end()) {
+            target[key] = value;
+            continue;
+        }
+        // A colour object is a leaf: never merged into, either way round.
+        bool is_color = (value.is_object() && value.contains("hex")) || (it->is_object() && it->contains("hex"));
+        if (!is_color)
+            fill_missing_json_fields(value, *it);
+    }
+}
+
+std::map<std::string, json, std::less<>> const& bundled_color_tokens()
+{
+    static auto const tokens = [] {
+        std::map<std::string, json, std::less<>> map;
+        auto value = read_generic(builtin_theme_bundle_text());
+        if (!value || !value->is_object() || !value->contains("themes") || !(*value)["themes"].is_array())
+            return map;
+        for (auto const& entry : (*value)["themes"]) {
+            if (!entry.is_object() || entry.empty())
+                continue;
+            auto key = entry.find("key");
+            if (key == entry.end() || !key->is_string() || !entry.contains("colors"))
+                continue;
+            if (*key == "quillmere_light" || *key == "quillmere_dark")
+                map[key->get<std::string>()] = entry["colors"];
+        }
+        return map;
+    }();
+    return tokens;
+}
+
+std::expected<ThemeBundleFile, ThemeParseError> parse_theme_bundle(std::string_view text)
+{
+    auto value = read_generic(text);
+    if (!value)
+        return std::unexpected(value.error());
+
+    auto version = value->is_object() ? value->find("schema_version") : value->end();
+    if (!value->is_object() || value->empty() || version == value->end() || !version->is_number_unsigned())
+        return std::unexpected(ThemeParseError::schema("missing schema_version; expected 2"));
+    if (uint64_t v = version->get<uint64_t>(); v != 2)
+        return std::unexpected(ThemeParseError::schema(fmt::format("unsupported theme schema version {}; expected 2", v)));
+
+    auto themes = value->find("themes");
+    if (themes != value->end() && themes->is_array() && !themes->empty()) {
+        static constexpr std::string_view lane_keys[] = { "graph_lane_palette", "graph_lane_hues" };
+        for (auto& entry : *themes) {
+            std::string_view appearance = "dark";
+            if (entry.is_object() && !entry.empty()) {
+                auto a = entry.find("appearance");
+                if (a != entry.end() && a->is_string() && !a->get_ref<std::string const&>().empty())
+                    appearance = a->get_ref<std::string const&>();
+            }
+            auto const& tokens = bundled_color_tokens();
+            auto source = tokens.find(appearance == "light" ? "quillmere_light" : "quillmere_dark");
+            if (source == tokens.end() || !entry.is_object())
+                continue;
+            if (!entry.contains("colors"))
+                entry["colors"] = json::object();
+            fill_missing_json_fields(source->second, entry["colors"], lane_keys);
+        }
+    }
+
+    auto bundle = read_bundle(*value);
+    if (!bundle)
+        return std::unexpected(ThemeParseError { ThemeParseError::Kind::Json, std::move(bundle.error()), std::nullopt });
+    return std::move(*bundle);
+}
+
+}
