@@ -1,0 +1,115 @@
+#include "widget-kit/desktop/clipboard.h"
+
+#include "foundation/util/write_all.h"
+#include "toolkit/app/app.h"
+#include "toolkit/window/platform.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace widget_kit {
+
+std::string_view copy_source_label(CopySource source)
+{
+    switch (source) {
+#define QUILLMERE_COPY_SOURCE_LABEL(name, label) \
+    case CopySource::name: return label;
+        QUILLMERE_COPY_SOURCES(QUILLMERE_COPY_SOURCE_LABEL)
+#undef QUILLMERE_COPY_SOURCE_LABEL
+    }
+    return "unknown";
+}
+
+namespace clipboard {
+
+namespace {
+
+bool is_valid_utf8(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        auto b = uint8_t(text[i]);
+        size_t width = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
+        if (width == 0 || i + width > text.size())
+            return false;
+        for (size_t k = 1; k < width; ++k)
+            if ((uint8_t(text[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += width;
+    }
+    return true;
+}
+
+std::expected<void, std::string> write_diagnostic_file(std::string const& content)
+{
+    std::filesystem::path state;
+    char const* xdg = std::getenv("XDG_STATE_HOME");
+    char const* home = std::getenv("HOME");
+    if (xdg && *xdg)
+        state = xdg;
+    else if (home)
+        state = std::filesystem::path(home) / ".local/state";
+    else
+        return std::unexpected(std::string("XDG_STATE_HOME and HOME are unset"));
+    auto directory = state / "quillmere" / "crashes";
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    if (ec)
+        return std::unexpected(ec.message());
+    auto path = directory / fmt::format("last-operation-{}.log", getpid());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::unexpected(std::string(std::strerror(errno)));
+    int error = foundation::write_all(fd, content);
+    // Data-only sync: the record must be on disk before the copy is tried.
+    if (error == 0 && ::fdatasync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    if (error != 0)
+        return std::unexpected(std::string(std::strerror(error)));
+    return {};
+}
+
+}
+
+std::string env_value(char const* name)
+{
+    char const* value = std::getenv(name);
+    if (!value)
+        return "<unset>";
+    std::string_view text = value;
+    bool blank = text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
+    if (blank || !is_valid_utf8(text))
+        return "<unset>";
+    return std::string(text);
+}
+
+void write_copy_diagnostic(CopySource source, size_t text_bytes, bool uses_x11_bridge)
+{
+    auto content = fmt::format("copy_source={}\ncopy_text_bytes={}\ndisplay={}\nwayland_display={}\nclipboard_backend={}\n",
+        copy_source_label(source), text_bytes, env_value("DISPLAY"), env_value("WAYLAND_DISPLAY"),
+        uses_x11_bridge ? std::string_view("x11") : framework_backend_label);
+    if (auto written = write_diagnostic_file(content); !written)
+        std::fprintf(stderr, "Failed to write Quillmere copy crash diagnostics: %s\n", written.error().c_str());
+}
+
+void write_text(toolkit::App& app, std::string text, CopySource source)
+{
+    // FIXME: under WSLg (WSL with both DISPLAY and WAYLAND_DISPLAY) copies
+    // should go through an X11 selection owner of our own; until that bridge
+    // exists they use the framework's clipboard like every other desktop.
+    write_copy_diagnostic(source, text.size(), false);
+    app.platform().write_clipboard_text(text);
+}
+
+std::optional<std::string> read_text(toolkit::App& app) { return app.platform().read_clipboard_text(); }
+
+}
+
+}
