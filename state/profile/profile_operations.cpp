@@ -1,8 +1,12 @@
 #include "state/profile/profile.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <set>
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 namespace state::profile {
 
@@ -13,62 +17,32 @@ using tab_group::TabGroupId;
 namespace {
 
 
-// Decodes one UTF-8 character at `i`; its code point and byte length (1 for a stray byte).
-std::pair<char32_t, size_t> decode_at(std::string_view text, size_t i)
+// Words of a name hold a letter or digit somewhere: Unicode's Alphabetic
+// property or a number category.
+bool is_alphanumeric(UChar32 c)
 {
-    auto c = static_cast<unsigned char>(text[i]);
-    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (i + len > text.size())
-        return { c, 1 };
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (size_t k = 1; k < len; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    return { cp, len };
+    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0;
 }
 
-std::string encode(char32_t cp)
+// Full upper-case mapping of the root locale, which may give more than one
+// character ("ß" becomes "SS").
+std::string upper_case(UChar32 c)
 {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+    UChar single[U16_MAX_LENGTH];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(single, length, c);
+    UChar upper[8];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t upper_length = u_strToUpper(upper, 8, single, length, "", &status);
+    char out[32];
+    int32_t out_length = 0;
+    if (U_SUCCESS(status))
+        u_strToUTF8(out, sizeof out, &out_length, upper, upper_length, &status);
+    if (U_FAILURE(status)) {
+        out_length = 0;
+        U8_APPEND_UNSAFE(out, out_length, c);
     }
-    return out;
-}
-
-// Upper case through the C library's wide-character tables (the program runs
-// with a UTF-8 locale where one is set); ASCII always works.
-char32_t to_upper(char32_t cp)
-{
-    if (cp >= 'a' && cp <= 'z')
-        return cp - 'a' + 'A';
-    return static_cast<char32_t>(std::towupper(static_cast<wint_t>(cp)));
-}
-
-bool is_alphanumeric(char32_t cp)
-{
-    if (cp < 0x80)
-        return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9');
-    // Beyond ASCII, anything that is not white space or punctuation counts as a letter.
-    return !std::iswspace(static_cast<wint_t>(cp)) && !std::iswpunct(static_cast<wint_t>(cp));
-}
-
-bool is_space(char32_t cp)
-{
-    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680
-        || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F
-        || cp == 0x3000;
+    return std::string(out, static_cast<size_t>(out_length));
 }
 
 }
@@ -174,30 +148,34 @@ void Profile::connect_forge_account(ForgeAccountRef account)
 
 std::string Profile::initials() const
 {
-    // Words of the name (split at white space) that hold a letter or digit.
-    std::vector<std::vector<char32_t>> words;
-    std::vector<char32_t> current;
+    // Words of the name (split at Unicode white space) that hold a letter or digit.
+    std::vector<std::vector<UChar32>> words;
+    std::vector<UChar32> current;
     auto finish = [&] {
         if (std::any_of(current.begin(), current.end(), is_alphanumeric))
             words.push_back(current);
         current.clear();
     };
-    for (size_t i = 0; i < name.size();) {
-        auto [cp, len] = decode_at(name, i);
-        i += len;
-        if (is_space(cp))
+    auto const* bytes = reinterpret_cast<uint8_t const*>(name.data());
+    auto length = static_cast<int32_t>(name.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0)
+            c = 0xFFFD;
+        if (u_isUWhiteSpace(c))
             finish();
         else
-            current.push_back(cp);
+            current.push_back(c);
     }
     finish();
     if (words.empty())
         return "?";
-    std::string out = encode(to_upper(words[0][0]));
+    std::string out = upper_case(words[0][0]);
     if (words.size() > 1)
-        out += encode(to_upper(words[1][0]));
+        out += upper_case(words[1][0]);
     else if (words[0].size() > 1)
-        out += encode(to_upper(words[0][1]));
+        out += upper_case(words[0][1]);
     return out;
 }
 

@@ -264,7 +264,7 @@ std::optional<fs::path> avatars_dir()
 
 std::optional<ProfilesFile> parse_profiles(std::string_view text)
 {
-    auto value = strict_json::parse(text);
+    auto value = strict_json::parse(text, { "repo_tab_group" });
     if (!value || !value->is_object())
         return std::nullopt;
     try {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <thread>
 
 using namespace state::profile;
@@ -62,6 +63,30 @@ TEST(ProfilesFile, DefaultsAndMinimalProfiles)
     EXPECT_EQ(moved_aside_count(dir.path()), 0u);
 }
 
+TEST(ProfilesFile, ARepeatedPathInTheTabGroupMapKeepsTheLaterValue)
+{
+    struct Case {
+        char const* map;
+        std::map<fs::path, uint64_t> expected;
+    } const cases[] = {
+        { R"({"/r":1,"/r":2})", { { "/r", 2 } } },
+        { R"({"/r":1,"/s":3,"/r":2})", { { "/r", 2 }, { "/s", 3 } } },
+        { R"({"/r":1})", { { "/r", 1 } } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.map);
+        test_support::TempDir dir;
+        write(dir / "profiles.json",
+            std::string(R"({"profiles":[{"id":1,"name":"a","git_identity":{"name":"n","email":"e"},"repo_tab_group":)")
+                + c.map + "}]}");
+        auto file = load_profiles_from_path(dir / "profiles.json");
+        ASSERT_EQ(file.profiles.size(), 1u);
+        auto const& map = file.profiles[0].repo_tab_group;
+        EXPECT_EQ((std::map<fs::path, uint64_t>(map.begin(), map.end())), c.expected);
+        EXPECT_EQ(moved_aside_count(dir.path()), 0u);
+    }
+}
+
 TEST(ProfilesFile, InvalidContentIsMovedAsideAndUnreadableContentIsLeft)
 {
     struct Case {
@@ -80,6 +105,8 @@ TEST(ProfilesFile, InvalidContentIsMovedAsideAndUnreadableContentIsLeft)
         { R"({"profiles":[],"profiles":[]})", true },
         { R"({"profiles":[{"id":-1,"name":"a","git_identity":{"name":"n","email":"e"}}]})", true },
         { R"({} x)", true },
+        { R"({"profiles":[{"id":1,"name":"a","git_identity":{"name":"n","email":"e"},"tab_groups":[{"id":1,"id":2}]}]})", true },
+        { R"({"profiles":[{"id":1,"name":"a","git_identity":{"name":"n","email":"e","name":"m"}}]})", true },
         { "\xff\xfe", false },
     };
     for (auto const& c : cases) {
@@ -204,6 +231,25 @@ TEST(ProfileOperations, ForgeAccountsAndInitials)
     EXPECT_EQ(named(1, " -- ").initials(), "?");
     EXPECT_EQ(named(1, "x").initials(), "X");
     EXPECT_EQ(named(1, "-dash y").initials(), "-Y");
+    struct Case {
+        char const* name;
+        char const* initials;
+    } const cases[] = {
+        { "ada", "AD" },
+        { "", "?" },
+        { "(ada) b", "(B" },
+        { "\xC3\xA9mile zola", "\xC3\x89Z" },
+        { "\xC3\x9F x", "SSX" },
+        { "\xF0\x9F\x98\x80", "?" },
+        { "\xC3\xA9\xC3\xA9", "\xC3\x89\xC3\x89" },
+        { "\xD0\xBB\xD0\xB5\xD0\xB2\xE3\x80\x80\xD1\x82\xD0\xBE\xD0\xBB\xD1\x81\xD1\x82\xD0\xBE\xD0\xB9", "\xD0\x9B\xD0\xA2" },
+        { "\xD9\xA3 x", "\xD9\xA3X" },
+        { "\xC2\xBF? !", "?" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(named(1, c.name).initials(), c.initials);
+    }
 }
 
 TEST(ProfileSelection, IdentityAndSwitch)
