@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace foundation::file_io {
@@ -31,6 +32,49 @@ std::expected<std::string, std::error_code> read_whole_file(std::filesystem::pat
             auto error = last_error();
             ::close(fd);
             return std::unexpected(error);
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::expected<std::string, std::error_code> read_regular_file(std::filesystem::path const& path, size_t max_bytes)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(last_error());
+    struct stat info { };
+    if (::fstat(fd, &info) != 0) {
+        auto error = last_error();
+        ::close(fd);
+        return std::unexpected(error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+    }
+    if (static_cast<uint64_t>(info.st_size) > max_bytes) {
+        ::close(fd);
+        return std::unexpected(std::make_error_code(std::errc::file_too_large));
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            auto error = last_error();
+            ::close(fd);
+            return std::unexpected(error);
+        }
+        // The file may grow while it is read.
+        if (bytes.size() + static_cast<size_t>(n) > max_bytes) {
+            ::close(fd);
+            return std::unexpected(std::make_error_code(std::errc::file_too_large));
         }
         bytes.append(buffer, static_cast<size_t>(n));
     }

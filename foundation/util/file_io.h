@@ -11,6 +11,11 @@
 namespace foundation::file_io {
 
 std::expected<std::string, std::error_code> read_whole_file(std::filesystem::path const& path);
+/// Reads a file that must be a regular file of at most `max_bytes`: it is opened
+/// without blocking (a FIFO cannot stall the reader) and anything else, a device
+/// behind a link included, is refused with `invalid_argument`; a larger file with
+/// `file_too_large`.
+std::expected<std::string, std::error_code> read_regular_file(std::filesystem::path const& path, size_t max_bytes);
 /// Creates or truncates the file and writes every byte.
 std::expected<void, std::error_code> write_whole_file(std::filesystem::path const& path, std::string_view bytes);
 

@@ -1,6 +1,7 @@
 #include "state/session/load.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/util/file_io.h"
 #include "state/session/atomic_file.h"
 
 #include <nlohmann/json.hpp>
@@ -87,14 +88,12 @@ std::optional<UiSessionFile> load_text(std::string_view text)
 
 std::optional<UiSessionFile> load_file(std::filesystem::path const& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Only a regular file of sane size: a link to a device or a FIFO planted
+    // in its place must neither eat memory nor block the start.
+    auto contents = foundation::file_io::read_regular_file(path, max_session_file_bytes);
+    if (!contents)
         return std::nullopt;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return load_text(contents.str());
+    return load_text(*contents);
 }
 
 std::mutex& session_file_persist_lock()

@@ -10,7 +10,11 @@
 
 namespace state::session {
 
-/// The record in the file, converted to version 3; absent when the file is missing or unusable.
+/// The largest session file read; a larger one is unusable.
+inline constexpr size_t max_session_file_bytes = 16 * 1024 * 1024;
+
+/// The record in the file, converted to version 3; absent when the file is missing, not a
+/// regular file, larger than `max_session_file_bytes` or otherwise unusable.
 std::optional<UiSessionFile> load_file(std::filesystem::path const& path);
 
 /// The record of a file's text; absent when it is not a usable session file.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -184,6 +185,33 @@ TEST(SessionFile, WritersMoveUnusableFilesAsideAndWriteAtomically)
     std::string const before = read(path);
     ASSERT_TRUE(update_session_file(path, [](UiSessionFile&) { return Changed::No; }));
     EXPECT_EQ(read(path), before);
+}
+
+TEST(SessionFile, OnlyARegularFileOfSaneSizeIsRead)
+{
+    struct Case {
+        char const* name;
+        std::function<void(std::filesystem::path const&)> make;
+    } const cases[] = {
+        { "link to an endless device", [](auto const& path) { std::filesystem::create_symlink("/dev/zero", path); } },
+        { "FIFO nobody writes to", [](auto const& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); } },
+        { "file over the size limit", [](auto const& path) {
+             write(path, R"({"version":3})");
+             std::filesystem::resize_file(path, max_session_file_bytes + 1);
+         } },
+        { "directory", [](auto const& path) { std::filesystem::create_directory(path); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempDir dir;
+        auto path = dir / "session.json";
+        c.make(path);
+        EXPECT_FALSE(load_file(path));
+    }
+    test_support::TempDir dir;
+    write(dir / "real.json", R"({"version":3,"open_repos":["/r"]})");
+    std::filesystem::create_symlink(dir / "real.json", dir / "link.json");
+    EXPECT_EQ(load_file(dir / "link.json")->open_repos, StringList { "/r" });
 }
 
 TEST(SessionFile, FailedWriteKeepsTheOldFile)
