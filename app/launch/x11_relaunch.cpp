@@ -2,15 +2,68 @@
 
 #include "foundation/process/child_process.h"
 
-#include <cstring>
+#include <cerrno>
 #include <iostream>
 #include <spawn.h>
 #include <string_view>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace app {
+
+namespace {
+
+std::vector<std::string> x11_environment()
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry(*e);
+        auto name = entry.substr(0, entry.find('='));
+        if (name == "QUILLMERE_SKIP_LINUX_X11_RELAUNCH" || name == "XDG_SESSION_TYPE" || name == "WAYLAND_DISPLAY"
+            || name == "WAYLAND_SOCKET")
+            continue;
+        env.emplace_back(entry);
+    }
+    env.emplace_back("QUILLMERE_SKIP_LINUX_X11_RELAUNCH=1");
+    env.emplace_back("XDG_SESSION_TYPE=x11");
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> out;
+    for (auto& s : strings)
+        out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+}
+
+int run_under_x11_and_wait(std::filesystem::path const& executable, std::vector<std::string> argv)
+{
+    auto env = x11_environment();
+    auto envp = pointers(env);
+    auto args = pointers(argv);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, executable.c_str(), nullptr, nullptr, args.data(), envp.data());
+    if (rc != 0) {
+        std::cerr << "Failed to relaunch under X11 fallback: " << foundation::process::os_error_text(rc) << "\n";
+        return 2;
+    }
+    // The parent stays until the child ends: git waits for this process and
+    // trusts its exit status (a mergetool's answer of "resolved" stages the file).
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return 2;
+    }
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
 
 int relaunch_under_x11(std::vector<std::string> const& original_args)
 {
@@ -22,38 +75,11 @@ int relaunch_under_x11(std::vector<std::string> const& original_args)
     }
     exe[len] = '\0';
     std::cerr << "Relaunching Quillmere under X11 fallback.\n";
-
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e) {
-        std::string_view entry(*e);
-        auto name = entry.substr(0, entry.find('='));
-        if (name == "QUILLMERE_SKIP_LINUX_X11_RELAUNCH" || name == "XDG_SESSION_TYPE" || name == "WAYLAND_DISPLAY"
-            || name == "WAYLAND_SOCKET")
-            continue;
-        env_strings.emplace_back(entry);
-    }
-    env_strings.emplace_back("QUILLMERE_SKIP_LINUX_X11_RELAUNCH=1");
-    env_strings.emplace_back("XDG_SESSION_TYPE=x11");
-    std::vector<char*> envp;
-    for (auto& s : env_strings)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> argv_strings { exe };
-    argv_strings.insert(argv_strings.end(), original_args.begin() + (original_args.empty() ? 0 : 1),
-        original_args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_strings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), envp.data());
-    if (rc != 0) {
-        std::cerr << "Failed to relaunch under X11 fallback: " << foundation::process::os_error_text(rc) << "\n";
-        return 2;
-    }
-    return 0;
+    std::vector<std::string> argv { exe };
+    argv.insert(argv.end(), original_args.begin() + (original_args.empty() ? 0 : 1), original_args.end());
+    // The child writes to the same streams; ours must be out before it starts.
+    std::cerr.flush();
+    return run_under_x11_and_wait(exe, std::move(argv));
 }
 
 }
