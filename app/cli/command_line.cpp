@@ -105,12 +105,12 @@ ParseOutcome parse(std::vector<std::string> const& args)
 
     Slot repository_path;
     bool background = false;
+    // Positionals show their name once, without a value name beside it.
     repository_path.option
-        = app.add_option("PATH", repository_path.value, "A repository to open, for the windowed mode")
-              ->type_name("PATH");
+        = app.add_option("PATH", repository_path.value, "A repository to open, for the windowed mode")->type_name("");
     app.add_flag("--background", background,
         "Start with no window shown: behind the tray or menu-bar icon where there is one, minimised where "
-        "there is not. For another app, such as Vintrel, to start Quillmere and reach it over its socket "
+        "there is not. For another application to start Quillmere and reach it over its socket "
         "without putting a window in front of the user. Does nothing when Quillmere is already running");
 
     // difftool
@@ -119,10 +119,13 @@ ParseOutcome parse(std::vector<std::string> const& args)
     bool d_gui = false;
     path_option(*difftool, "--local", d_local, "The left-hand side", "LOCAL");
     path_option(*difftool, "--remote", d_remote, "The right-hand side", "REMOTE");
-    text_option(*difftool, "--path", d_path,
+    // Bytes as git hands them: a file name need not be UTF-8.
+    path_option(*difftool, "--path", d_path,
         "What to call the file being compared, which is neither side's temporary name", "PATH");
-    text_option(*difftool, "--label-left", d_label_left, "", "LABEL_LEFT");
-    text_option(*difftool, "--label-right", d_label_right, "", "LABEL_RIGHT");
+    text_option(*difftool, "--label-left", d_label_left, "What the left-hand side is called in the diff's header",
+        "LABEL_LEFT");
+    text_option(*difftool, "--label-right", d_label_right,
+        "What the right-hand side is called in the diff's header", "LABEL_RIGHT");
     difftool->add_flag("--gui", d_gui, "Open a window instead of printing");
 
     // mergetool
@@ -140,52 +143,66 @@ ParseOutcome parse(std::vector<std::string> const& args)
         "What both sides came from, which a conflict need not have: two branches that each added the same file "
         "have no common ancestor for it",
         "BASE");
-    text_option(*mergetool, "--label-base,--L1", m_label_base, "The aliases are kdiff3's, which numbers its labels",
+    text_option(*mergetool, "--label-base,--L1", m_label_base,
+        "What the base is called in the conflict markers. The numbered aliases are the spelling of merge tools "
+        "that number their labels",
         "LABEL_BASE");
-    text_option(*mergetool, "--label-local,--L2", m_label_local, "", "LABEL_LOCAL");
-    text_option(*mergetool, "--label-remote,--L3", m_label_remote, "", "LABEL_REMOTE");
-    text_option(*mergetool, "--conflict-style", m_style, "How to write the conflict: merge, diff3, or zdiff3", "STYLE");
-    text_option(*mergetool, "--diff-algorithm", m_algorithm, "myers or histogram; see docs/merge-engine.md",
+    text_option(*mergetool, "--label-local,--L2", m_label_local, "What our side is called in the conflict markers",
+        "LABEL_LOCAL");
+    text_option(*mergetool, "--label-remote,--L3", m_label_remote, "What their side is called in the conflict markers",
+        "LABEL_REMOTE");
+    text_option(*mergetool, "--conflict-style", m_style,
+        "How to write the conflict: merge, diff3, or zdiff3. By default the repository's merge.conflictStyle, "
+        "else merge",
+        "STYLE");
+    text_option(*mergetool, "--diff-algorithm", m_algorithm,
+        "How to line up the versions: myers or histogram. By default the repository's diff.algorithm, else myers",
         "ALGORITHM");
     count_option(*mergetool, "--marker-size", m_marker_size, "N")
-        ->description("How wide the conflict markers are. Seven by default, which is git's");
+        ->description("How wide the conflict markers are. Seven by default, which is git's; at most 2147483647");
     mergetool->add_flag("--auto,--auto-merge", m_auto,
         "Resolve what can be resolved without asking.\n\nAfter the merge itself, the passes a person would do by "
         "hand: taking a side where only one changed, normalising whitespace-only differences, splitting a "
         "conflict into the parts that really overlap. Everything resolved means exit nought; anything left means "
         "the markers are written and exit one, as usual.\n\nWorth combining with `--conflict-style diff3`, since "
-        "several of those passes need to know what both sides came from.\n\nThe alias is meld's.");
+        "several of those passes need to know what both sides came from.\n\nThe alias is the spelling other merge "
+        "tools use.");
     mergetool->add_flag("--gui", m_gui, "Open a window instead of merging in place");
 
     // setup and uninstall
-    auto* setup = app.add_subcommand("setup", "Write the git configuration that makes the two above happen");
+    auto* setup = app.add_subcommand("setup",
+        "Write the git configuration (the user's global one, or with --local this repository's) that makes "
+        "`git difftool` and `git mergetool` run this executable");
     bool s_dry_run = false, s_local = false;
     setup->add_flag("--dry-run", s_dry_run, "Print what would be run without running it");
     setup->add_flag("--local", s_local, "Write to this repository's configuration rather than the user's");
-    auto* uninstall = app.add_subcommand("uninstall", "And take it out again");
+    auto* uninstall = app.add_subcommand("uninstall",
+        "Take that configuration out again, restoring what setup replaced where the user has not changed it since");
     bool u_dry_run = false, u_local = false;
-    uninstall->add_flag("--dry-run", u_dry_run);
-    uninstall->add_flag("--local", u_local);
+    uninstall->add_flag("--dry-run", u_dry_run, "Print what would be run without running it");
+    uninstall->add_flag("--local", u_local, "Take it out of this repository's configuration rather than the user's");
 
     // extract-merge-fixtures
     auto* extract
         = app.add_subcommand("extract-merge-fixtures", "Take real merges out of a repository as test fixtures");
     Slot x_repo, x_out, x_max_merges, x_max_files;
-    path_option(*extract, "--repo", x_repo, "", "REPO")->default_val(".");
-    path_option(*extract, "--out", x_out, "", "OUT")->required();
-    count_option(*extract, "--max-merges", x_max_merges, "MAX_MERGES")->default_val("20");
-    count_option(*extract, "--max-files-per-merge", x_max_files, "MAX_FILES_PER_MERGE")->default_val("5");
+    path_option(*extract, "--repo", x_repo, "The repository whose merges are read", "REPO")->default_val(".");
+    path_option(*extract, "--out", x_out, "The folder the fixture files are written to", "OUT")->required();
+    count_option(*extract, "--max-merges", x_max_merges, "MAX_MERGES")
+        ->description("How many merges to read, newest first")
+        ->default_val("20");
+    count_option(*extract, "--max-files-per-merge", x_max_files, "MAX_FILES_PER_MERGE")
+        ->description("How many files of one merge become fixtures")
+        ->default_val("5");
 
-    // git-credential: hidden from the listing, parsed like the others.
     auto* credential = app.add_subcommand("git-credential",
         "Answer git's credential-helper protocol with a connected account, as the embedded terminal configures "
         "git to ask");
-    credential->group("");
     Slot c_profile, c_operation;
     count_option(*credential, "--profile", c_profile, "PROFILE")
         ->description("The profile whose accounts answer")
         ->required();
-    text_option(*credential, "OPERATION", c_operation, "What git asks for: `get`, `store` or `erase`", "OPERATION")
+    text_option(*credential, "OPERATION", c_operation, "What git asks for: `get`, `store` or `erase`", "")
         ->required();
 
     // The parser takes the arguments after the program name, last first.

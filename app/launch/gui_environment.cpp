@@ -1,5 +1,7 @@
 #include "app/launch/gui_environment.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -36,6 +38,8 @@ LinuxGuiEnvironment LinuxGuiEnvironment::detect()
     env.display = counts("DISPLAY");
     env.wayland_display = counts("WAYLAND_DISPLAY");
     env.xdg_runtime_dir = counts("XDG_RUNTIME_DIR");
+    env.display_set = std::getenv("DISPLAY") != nullptr;
+    env.wayland_display_set = std::getenv("WAYLAND_DISPLAY") != nullptr;
     return env;
 }
 
@@ -48,11 +52,16 @@ std::string LinuxGuiEnvironment::launch_failure_message() const
         return "WAYLAND_DISPLAY is set, but XDG_RUNTIME_DIR is missing. Launch Quillmere from an active desktop "
                "session.";
     }
+    // Name exactly what is missing: unset and empty read differently to someone fixing their environment.
+    auto state = [](bool set) { return set ? "is empty" : "is not set"; };
+    auto missing = fmt::format("DISPLAY {} and WAYLAND_DISPLAY {}", state(display_set), state(wayland_display_set));
     if (wsl)
-        return "No GUI session detected in this WSL environment. Quillmere requires WSLg with WAYLAND_DISPLAY or "
-               "DISPLAY set to open windows.";
-    return "No GUI session detected. Quillmere requires an X11 or Wayland session to open windows. Launch it from "
-           "an active desktop session.";
+        return fmt::format("No display to open a window on: {} in this WSL environment. Quillmere needs WSLg, which "
+                           "sets one of them.",
+            missing);
+    return fmt::format("No display to open a window on: {}, so there is no X11 or Wayland session here. Launch "
+                       "Quillmere from a desktop session, or set DISPLAY to a running X server.",
+        missing);
 }
 
 }

@@ -14,6 +14,8 @@ struct LinuxGuiEnvironment {
     bool display = false;         // DISPLAY set and not empty
     bool wayland_display = false; // WAYLAND_DISPLAY set and not empty
     bool xdg_runtime_dir = false; // XDG_RUNTIME_DIR set and not empty
+    bool display_set = false;         // DISPLAY set, perhaps empty
+    bool wayland_display_set = false; // WAYLAND_DISPLAY set, perhaps empty
 
     /// Reads the four facts from the environment (and the kernel release for WSL).
     static LinuxGuiEnvironment detect();

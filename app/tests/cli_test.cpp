@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace app::cli;
 
 namespace {
@@ -101,12 +103,34 @@ TEST(CommandLine, RefusedArgumentLists)
     }
 }
 
-TEST(CommandLine, HelpListsEverySubcommandButTheCredentialHelper)
+TEST(CommandLine, HelpListsEverySubcommandAndDescribesEveryOption)
 {
     auto help = std::get<HelpRequested>(parse(argv({ "--help" }))).text;
-    for (auto name : { "difftool", "mergetool", "setup", "uninstall", "extract-merge-fixtures" })
+    for (auto name : { "difftool", "mergetool", "setup", "uninstall", "extract-merge-fixtures", "git-credential" })
         EXPECT_NE(help.find(name), std::string::npos) << name;
-    EXPECT_EQ(help.find("git-credential"), std::string::npos);
+    EXPECT_EQ(help.find("PATH PATH"), std::string::npos) << help;
+    // Every option line of every level carries a description, and no text points at a missing file.
+    for (auto level : { "", "difftool", "mergetool", "setup", "uninstall", "extract-merge-fixtures", "git-credential" }) {
+        SCOPED_TRACE(level);
+        auto text = std::get<HelpRequested>(parse(*level ? argv({ level, "--help" }) : argv({ "--help" }))).text;
+        EXPECT_EQ(text.find("docs/"), std::string::npos) << text;
+        EXPECT_EQ(text.find("OPERATION OPERATION"), std::string::npos) << text;
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (!line.starts_with("  -") && !line.starts_with("  --"))
+                continue;
+            // The option's names end at two blanks or more, then its description starts on that line or the next.
+            auto gap = line.find("  ", 2);
+            bool described = gap != std::string::npos && line.find_first_not_of(' ', gap) != std::string::npos;
+            if (!described) {
+                std::string next;
+                described = std::getline(lines, next) && next.find_first_not_of(' ') != std::string::npos
+                    && next.starts_with("                ");
+            }
+            EXPECT_TRUE(described) << line;
+        }
+    }
     EXPECT_EQ(std::get<HelpRequested>(parse(argv({ "-V" }))).text, "quillmere 1.1.1\n");
 }
 
