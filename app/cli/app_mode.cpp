@@ -3,8 +3,12 @@
 #include "app/cli/compat_reader.h"
 #include "foundation/process/output_text.h"
 #include "foundation/util/hex.h"
+#include "foundation/util/write_all.h"
 
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
 
@@ -122,7 +126,15 @@ void write_compat_argv_log(std::vector<std::string> const& normalised_args, cli:
     if (ec)
         return;
     dir /= "quillmere-compat-argv";
-    fs::create_directories(dir, ec);
+    // The temporary folder is shared: the log's folder must be ours and closed to
+    // others, and a link planted in place of the log is not followed.
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return;
+    struct stat info { };
+    if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return;
+    if ((info.st_mode & 0077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
+        return;
     std::string content;
     for (size_t i = 1; i < normalised_args.size(); ++i) {
         auto const& arg = normalised_args[i];
@@ -132,9 +144,12 @@ void write_compat_argv_log(std::vector<std::string> const& normalised_args, cli:
             content += "quillmere-argv-bytes:" + foundation::hex::encode(arg);
         content += '\n';
     }
-    std::ofstream out(dir / *value, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    int fd = ::open((dir / *value).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    if (::fchmod(fd, 0600) == 0)
+        foundation::write_all(fd, content);
+    ::close(fd);
 }
 
 }

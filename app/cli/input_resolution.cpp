@@ -131,6 +131,9 @@ std::string missing_or_unreadable(PathLook const& look, char const* side, std::s
 
 std::expected<InputKind, std::string> classify_difftool_input(fs::path const& path, char const* side)
 {
+    // git names the missing side of an added or deleted file so, and its no-index diff takes it as empty.
+    if (path == "/dev/null")
+        return InputKind::File;
     auto look = look_at(path);
     auto shown = lossy(path);
     switch (look.what) {
@@ -228,6 +231,10 @@ std::expected<MergetoolConfig, std::string> resolve_mergetool_with_config(Merget
     MergetoolConfig config;
     if (args.marker_size && *args.marker_size == 0)
         return std::unexpected(std::string("Invalid marker size '0': expected a positive integer."));
+    // git keeps the marker size in an int and refuses larger values.
+    if (args.marker_size && *args.marker_size > max_marker_size)
+        return std::unexpected(fmt::format(
+            "Invalid marker size '{}': expected at most {}, as git allows.", *args.marker_size, max_marker_size));
     config.marker_size = args.marker_size.value_or(7);
 
     auto merged = required_side(args.merged, env, "merged", "MERGED");

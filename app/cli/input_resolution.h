@@ -27,6 +27,9 @@ EnvLookup process_env();
 using foundation::file_diff::DiffAlgorithm;
 using foundation::merge::ConflictStyle;
 
+/// The widest conflict markers the mergetool writes (git's limit).
+inline constexpr size_t max_marker_size = 2147483647;
+
 /// A mergetool request with every input completed and checked.
 struct MergetoolConfig {
     std::filesystem::path merged;

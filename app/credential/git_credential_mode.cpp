@@ -2,6 +2,7 @@
 
 #include "foundation/process/output_text.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -21,12 +22,15 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b)
     return true;
 }
 
-std::optional<std::string> read_all_stdin()
+}
+
+std::optional<std::string> read_request(int fd)
 {
     std::string bytes;
+    size_t line_start = 0;
     char buffer[4096];
     for (;;) {
-        ssize_t n = ::read(0, buffer, sizeof buffer);
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0)
             return bytes;
         if (n < 0) {
@@ -34,10 +38,15 @@ std::optional<std::string> read_all_stdin()
                 continue;
             return std::nullopt;
         }
-        bytes.append(buffer, static_cast<size_t>(n));
+        for (ssize_t i = 0; i < n; ++i) {
+            bytes += buffer[i];
+            if (buffer[i] == '\n')
+                line_start = bytes.size();
+            // A request is a few short lines; an endless one gets no answer.
+            if (bytes.size() - line_start > MAX_REQUEST_LINE_BYTES || bytes.size() > MAX_REQUEST_BYTES)
+                return std::nullopt;
+        }
     }
-}
-
 }
 
 std::string answer(uint64_t profile, std::string_view operation, std::optional<std::string> const& request,
@@ -81,7 +90,7 @@ void run_with(uint64_t profile, std::string const& operation, TokenLookup const&
 {
     std::optional<std::string> request;
     if (operation == "get") {
-        request = read_all_stdin();
+        request = read_request(0);
         if (!request)
             return;
     }

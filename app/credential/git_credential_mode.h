@@ -19,6 +19,14 @@ using TokenLookup = std::function<std::optional<std::string>(uint64_t profile)>;
 /// The public web host of the GitHub service.
 inline constexpr std::string_view GITHUB_HOST = "github.com";
 
+/// The longest line and the largest request read from git.
+inline constexpr size_t MAX_REQUEST_LINE_BYTES = 64 * 1024;
+inline constexpr size_t MAX_REQUEST_BYTES = 1024 * 1024;
+
+/// The request on `fd` up to its end; none when reading fails or a line or the
+/// whole request is longer than the limits above.
+std::optional<std::string> read_request(int fd);
+
 /// The answer to one request (possibly empty); `request` is read only for "get".
 std::string answer(uint64_t profile, std::string_view operation, std::optional<std::string> const& request,
     TokenLookup const& lookup);

@@ -145,13 +145,17 @@ ModeResult<DifftoolRunResult> difftool_result(cli::DifftoolArgs const& args)
     auto err = bytes_to_text_preserving_utf8(finished.err);
 
     if (args.label_left || args.label_right || args.path) {
+        // An empty side of an added or deleted file keeps git's own name for it.
         auto left = args.label_left ? *args.label_left
-            : args.path            ? "a/" + *args.path
-                                   : cli::lossy(*args.local);
+            : *args.local == "/dev/null" ? std::string("/dev/null")
+            : args.path                  ? "a/" + *args.path
+                                         : cli::lossy(*args.local);
         auto right = args.label_right ? *args.label_right
-            : args.path              ? "b/" + *args.path
-                                     : cli::lossy(*args.remote);
-        out = difftool_mode::relabel_headers(out, left, right);
+            : *args.remote == "/dev/null" ? std::string("/dev/null")
+            : args.path                   ? "b/" + *args.path
+                                          : cli::lossy(*args.remote);
+        // Quoted as git quotes names: a line feed in a label must not start a header line of its own.
+        out = difftool_mode::relabel_headers(out, text::quote_like_git(left), text::quote_like_git(right));
     }
 
     if (!finished.exit_code)

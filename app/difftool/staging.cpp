@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,15 +35,79 @@ Prepared::Prepared(Prepared&& other) noexcept
     : m_left(std::move(other.m_left))
     , m_right(std::move(other.m_right))
     , m_staging(std::exchange(other.m_staging, std::nullopt))
+    , m_signal_cleanup(std::exchange(other.m_signal_cleanup, false))
 {
+}
+
+namespace {
+
+// An interrupted diff must not leave its staging area behind. The handler may
+// only make async-signal-safe calls, so the area's entries are listed, deepest
+// first, while no signal can arrive, and the handler unlinks them one by one.
+std::vector<std::string> g_cleanup_paths;
+int const g_cleanup_signals[] = { SIGINT, SIGTERM, SIGHUP };
+struct sigaction g_previous_actions[std::size(g_cleanup_signals)];
+
+extern "C" void remove_staging_area_and_die(int signal_number)
+{
+    for (auto const& path : g_cleanup_paths) {
+        if (::unlink(path.c_str()) != 0)
+            ::rmdir(path.c_str());
+    }
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
+
+sigset_t cleanup_signal_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : g_cleanup_signals)
+        sigaddset(&set, number);
+    return set;
+}
+
+}
+
+SignalsHeld::SignalsHeld()
+{
+    auto set = cleanup_signal_set();
+    ::sigprocmask(SIG_BLOCK, &set, &m_previous);
+}
+
+SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
+
+void Prepared::remove_on_signal()
+{
+    if (!m_staging)
+        return;
+    SignalsHeld held;
+    std::vector<std::string> paths { m_staging->native() };
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(*m_staging, ec), end; !ec && it != end; it.increment(ec))
+        paths.push_back(it->path().native());
+    g_cleanup_paths.assign(paths.rbegin(), paths.rend());
+    struct sigaction action { };
+    action.sa_handler = remove_staging_area_and_die;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(g_cleanup_signals); ++i)
+        ::sigaction(g_cleanup_signals[i], &action, &g_previous_actions[i]);
+    m_signal_cleanup = true;
 }
 
 Prepared::~Prepared()
 {
-    if (m_staging) {
-        std::error_code ignored;
-        fs::remove_all(*m_staging, ignored);
+    if (!m_staging)
+        return;
+    // A signal that arrives now is taken after the removal, with its old action.
+    SignalsHeld held;
+    if (m_signal_cleanup) {
+        for (size_t i = 0; i < std::size(g_cleanup_signals); ++i)
+            ::sigaction(g_cleanup_signals[i], &g_previous_actions[i], nullptr);
+        g_cleanup_paths.clear();
     }
+    std::error_code ignored;
+    fs::remove_all(*m_staging, ignored);
 }
 
 namespace staging {
@@ -310,6 +375,8 @@ std::expected<void, std::string> copy_what_the_link_points_at(fs::path const& li
 
 std::expected<Prepared, std::string> stage(fs::path const& left, fs::path const& right)
 {
+    // Held until the area is complete and the handler that removes it is in place.
+    SignalsHeld held;
     std::error_code ec;
     auto temp = fs::temp_directory_path(ec);
     if (ec)
@@ -332,6 +399,7 @@ std::expected<Prepared, std::string> stage(fs::path const& left, fs::path const&
         return std::unexpected(ok.error());
     if (auto ok = copy_resolving_links(right, prepared.right(), budget, 0); !ok)
         return std::unexpected(ok.error());
+    prepared.remove_on_signal();
     return prepared;
 }
 

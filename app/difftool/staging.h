@@ -9,6 +9,7 @@
 
 #include "app/cli/command_line.h"
 
+#include <csignal>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -19,7 +20,20 @@
 
 namespace app::difftool_mode {
 
-/// The two paths given to git, and the staging area that is removed with this record.
+/// Holds back SIGINT, SIGTERM and SIGHUP for its lifetime; one that arrives meanwhile is taken after.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(SignalsHeld const&) = delete;
+    SignalsHeld& operator=(SignalsHeld const&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+/// The two paths given to git, and the staging area that is removed with this
+/// record, or by SIGINT, SIGTERM and SIGHUP once `remove_on_signal` armed it.
 class Prepared {
 public:
     static Prepared as_they_are(cli::DifftoolArgs const& args);
@@ -32,10 +46,15 @@ public:
     std::filesystem::path const& right() const { return m_right; }
     std::optional<std::filesystem::path> const& staging_dir() const { return m_staging; }
 
+    /// Makes the three signals remove the complete staging area before they end the
+    /// process; one staging area at a time.
+    void remove_on_signal();
+
 private:
     std::filesystem::path m_left;
     std::filesystem::path m_right;
     std::optional<std::filesystem::path> m_staging;
+    bool m_signal_cleanup = false;
 };
 
 namespace staging {

@@ -2,11 +2,12 @@
 
 #include "app/cli/input_resolution.h"
 #include "app/launch/windowed_launch.h"
-#include "foundation/util/file_io.h"
 #include "foundation/conflict_labels/conflict_labels.h"
 #include "foundation/conflict_session/autosolve.h"
+#include "foundation/error/error.h"
 #include "foundation/merge/merge.h"
 #include "foundation/merge/render.h"
+#include "foundation/util/file_io.h"
 
 #include <fmt/format.h>
 
@@ -38,7 +39,9 @@ std::expected<void, std::string> write_merged(fs::path const& path, std::string_
             return std::unexpected(fmt::format(
                 "Failed to create merged output directory {}: {}", cli::lossy(parent), cli::error_text(ec)));
     }
-    if (auto written = foundation::file_io::write_whole_file(path, bytes); !written)
+    // Written beside and renamed over: a failed write must not cut the file
+    // short, and the merged path may be one of the sides.
+    if (auto written = foundation::file_io::replace_file(path, bytes); !written)
         return std::unexpected(fmt::format(
             "Failed to write merged output to {}: {}", cli::lossy(path), cli::error_text(written.error())));
     return {};
@@ -80,6 +83,58 @@ std::optional<fs::path> repository_root_for(fs::path const& merged)
 }
 
 namespace {
+
+// Whether a line of the text opens and a later one closes a conflict with markers of this size.
+bool has_conflict_markers(std::string_view text, size_t marker_size)
+{
+    auto marker_line = [&](std::string_view line, char c) {
+        if (line.size() < marker_size || line.substr(0, marker_size).find_first_not_of(c) != std::string_view::npos)
+            return false;
+        return line.size() == marker_size || line[marker_size] == ' ' || line[marker_size] == '\r';
+    };
+    bool opened = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        auto line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        start = end == std::string_view::npos ? text.size() : end + 1;
+        if (marker_line(line, '<'))
+            opened = true;
+        else if (opened && marker_line(line, '>'))
+            return true;
+    }
+    return false;
+}
+
+// git hands empty versions of every side for some paths (a name that starts
+// with "-" among them) while the file still holds the conflict. Merging those
+// would answer "resolved" with an empty file, which git then stages.
+std::expected<void, std::string> refuse_empty_sides_of_a_conflict(cli::MergetoolConfig const& config,
+    std::string const& ours, std::string const& theirs, std::optional<std::string> const& base)
+{
+    if (!ours.empty() || !theirs.empty() || (base && !base->empty()))
+        return {};
+    auto current = foundation::file_io::read_whole_file(config.merged);
+    if (!current || !has_conflict_markers(*current, config.marker_size))
+        return {};
+    return std::unexpected(fmt::format("Refusing to merge {}: every side git handed over is empty, but the file "
+                                       "still holds conflict markers; resolve it by hand.",
+        cli::lossy(config.merged)));
+}
+
+// Wide markers on a large file may not fit in memory; that is the user's
+// answer, not a crash.
+std::expected<foundation::merge::RenderedMerge, std::string> render(foundation::merge::MergePlan const& plan,
+    foundation::merge::MergeOptions const& options)
+{
+    try {
+        return foundation::merge::render_merge_plan(plan, options);
+    } catch (std::bad_alloc const&) {
+    } catch (std::length_error const&) {
+    }
+    return std::unexpected(
+        fmt::format("Not enough memory to write the merge with conflict markers of size {}.", options.marker_size));
+}
 
 struct Labels {
     std::string local;
@@ -144,6 +199,8 @@ ModeResult<DifftoolRunResult> mergetool_in_place(cli::MergetoolConfig const& con
         base = std::move(*bytes);
     }
 
+    TRY(refuse_empty_sides_of_a_conflict(config, *ours, *theirs, base));
+
     auto labels = labels_of(config);
     foundation::merge::MergeOptions options;
     options.labels = { labels.local, labels.base, labels.remote };
@@ -159,7 +216,7 @@ ModeResult<DifftoolRunResult> mergetool_in_place(cli::MergetoolConfig const& con
         return merge_binary(config, *ours, *theirs, base);
 
     auto result = path_label(config.merged);
-    auto rendered = foundation::merge::render_merge_plan(*plan, options);
+    auto rendered = TRY(render(*plan, options));
     if (auto ok = mergetool_mode::write_merged(config.merged, rendered.text); !ok)
         return std::unexpected(ok.error());
     if (rendered.conflict_count == 0)

@@ -2,6 +2,7 @@
 
 #include "app/headless/headless_result.h"
 #include "app/setup/git_config.h"
+#include "foundation/error/error.h"
 #include "foundation/process/output_text.h"
 #include "foundation/util/path_utils.h"
 #include "foundation/util/text_utils.h"
@@ -52,6 +53,33 @@ std::vector<Setting> removal_ordered()
     return table;
 }
 
+// The backup pass, then every row; stops at the first failure.
+std::expected<void, std::string> write_setup(git_config::Scope scope, std::vector<Setting> const& table)
+{
+    for (auto const& row : table) {
+        if (!row.backup_key)
+            continue;
+        auto backup = TRY(git_config::read(scope, row.backup_key));
+        if (!backup.empty())
+            continue; // an earlier setup's backup holds what the user had
+        auto current = TRY(git_config::read(scope, row.key));
+        if (current.empty())
+            TRY(git_config::write(scope, row.backup_key, { ABSENT_MARKER }));
+        else if (!all_equal(current, row.value))
+            TRY(git_config::write(scope, row.backup_key, current));
+    }
+
+    for (auto const& row : table) {
+        auto outcome = git_process::run({ "config", scope.option, row.key, row.value });
+        if (!outcome.finished)
+            return std::unexpected(fmt::format("Failed to run git config: {}", outcome.start_error));
+        if (!outcome.finished->success())
+            return std::unexpected(
+                fmt::format("git config {} {} failed: {}", row.key, row.value, git_config::complaint(*outcome.finished)));
+    }
+    return {};
+}
+
 }
 
 std::string describe(std::vector<std::string> const& values)
@@ -87,33 +115,29 @@ ModeResult<SetupResult> run_setup(bool dry_run, bool local)
         return SetupResult { report, 0 };
     }
 
+    // What every key that setup may write holds now, to put back when a later step fails.
+    std::vector<std::pair<std::string, std::vector<std::string>>> before;
     for (auto const& row : table) {
-        if (!row.backup_key)
-            continue;
-        auto backup = git_config::read(scope, row.backup_key);
-        if (!backup)
-            return std::unexpected(backup.error());
-        if (!backup->empty())
-            continue; // an earlier setup's backup holds what the user had
-        auto current = git_config::read(scope, row.key);
-        if (!current)
-            return std::unexpected(current.error());
-        if (current->empty()) {
-            if (auto ok = git_config::write(scope, row.backup_key, { ABSENT_MARKER }); !ok)
-                return std::unexpected(ok.error());
-        } else if (!all_equal(*current, row.value)) {
-            if (auto ok = git_config::write(scope, row.backup_key, *current); !ok)
-                return std::unexpected(ok.error());
+        for (char const* key : { row.backup_key, row.key }) {
+            if (key)
+                before.emplace_back(key, TRY(git_config::read(scope, key)));
         }
     }
 
-    for (auto const& row : table) {
-        auto outcome = git_process::run({ "config", scope.option, row.key, row.value });
-        if (!outcome.finished)
-            return std::unexpected(fmt::format("Failed to run git config: {}", outcome.start_error));
-        if (!outcome.finished->success())
-            return std::unexpected(
-                fmt::format("git config {} {} failed: {}", row.key, row.value, git_config::complaint(*outcome.finished)));
+    if (auto written = write_setup(scope, table); !written) {
+        std::string rollback_error;
+        for (auto const& [key, values] : before) {
+            auto now = git_config::read(scope, key);
+            if (now && *now == values)
+                continue;
+            std::expected<void, std::string> restored = git_config::write(scope, key, values);
+            if (!restored && rollback_error.empty())
+                rollback_error = restored.error();
+        }
+        if (rollback_error.empty())
+            return std::unexpected(written.error() + "\nSetup was rolled back: the git configuration is as it was before.");
+        return std::unexpected(written.error() + "\nRolling back setup failed as well: " + rollback_error
+            + "\nSome keys setup wrote may remain; `quillmere uninstall` removes them.");
     }
 
     return SetupResult { fmt::format("Configured quillmere as {} diff/merge tool.\nBinary: {}\nRun `git difftool` or "

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace app;
 using app_tests::run_quillmere;
@@ -59,6 +63,56 @@ TEST(Difftool, FilesThroughTheExecutable)
     EXPECT_EQ(mismatch.exit_code, 2);
     EXPECT_EQ(mismatch.err,
         "Difftool input kind mismatch: local is a file and remote is a directory. Use two files or two directories.\n");
+}
+
+TEST(Difftool, EmptySidesNamesAndLabelsAsGitWritesThem)
+{
+    test_support::TempDir dir;
+    write(dir / "new.txt", "one\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string headers;
+    } const cases[] = {
+        { { "--local", "/dev/null", "--remote", (dir / "new.txt").string(), "--path", "added.txt" },
+            "--- /dev/null\n+++ b/added.txt\n@@ -0,0 +1 @@\n+one\n" },
+        { { "--local", (dir / "new.txt").string(), "--remote", "/dev/null", "--path", "gone.txt" },
+            "--- a/gone.txt\n+++ /dev/null\n@@ -1 +0,0 @@\n-one\n" },
+        { { "--local", "/dev/null", "--remote", (dir / "new.txt").string(), "--path", "caf\xe9.txt" },
+            "--- /dev/null\n+++ \"b/caf\\351.txt\"\n" },
+        { { "--local", "/dev/null", "--remote", (dir / "new.txt").string(), "--label-left", "x\n+++ injected",
+              "--label-right", "caf\xc3\xa9 \"q\"\t" },
+            "--- \"x\\n+++ injected\"\n+++ \"caf\xc3\xa9 \\\"q\\\"\\t\"\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.headers);
+        auto args = c.args;
+        args.insert(args.begin(), "difftool");
+        auto result = run_quillmere(args);
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_NE(result.out.find(c.headers), std::string::npos) << result.out;
+    }
+}
+
+TEST(Difftool, GitDifftoolGoesOnPastAddedAndDeletedFiles)
+{
+    test_support::isolate_git_environment();
+    test_support::TempDir home;
+    std::map<std::string, std::string> env { { "HOME", home.path().string() },
+        { "XDG_CONFIG_HOME", (home / ".config").string() }, { "GIT_CONFIG_GLOBAL", (home / ".gitconfig").string() },
+        { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" }, { "SENTRY_DSN", "" } };
+    ASSERT_EQ(run_quillmere({ "setup" }, { {}, env, {} }).exit_code, 0);
+
+    auto repo = test_support::TestRepo::init();
+    repo.commit_file("gone.txt", "old\n", "first");
+    repo.commit_file("kept.txt", "a\n", "second");
+    repo.git({ "rm", "-q", "gone.txt" });
+    repo.write("added.txt", "new\n");
+    repo.write("kept.txt", "b\n");
+    repo.git({ "add", "added.txt", "kept.txt" });
+    auto diff = test_support::run_process({ "git", "difftool", "--no-prompt", "--cached" }, { repo.path(), env, {} });
+    EXPECT_EQ(diff.exit_code, 0) << diff.err;
+    for (auto part : { "+++ b/added.txt\n@@ -0,0 +1 @@\n+new\n", "--- a/gone.txt\n", "-old\n", "-a\n+b\n" })
+        EXPECT_NE(diff.out.find(part), std::string::npos) << part << "\n" << diff.out;
 }
 
 TEST(Difftool, GitDifftoolRunsItAfterSetup)
@@ -190,4 +244,56 @@ TEST(DifftoolStaging, GitDirDiffWithLinksIntoTheWorkTree)
     EXPECT_EQ(diff.exit_code, 0) << diff.err;
     EXPECT_NE(diff.out.find("-one\n+ONE\n"), std::string::npos) << diff.out;
     EXPECT_NE(diff.out.find("-two\n+TWO\n"), std::string::npos) << diff.out;
+}
+
+TEST(DifftoolStaging, AnInterruptedDirectoryDiffRemovesItsStagingArea)
+{
+    test_support::TempDir dir;
+    write(dir / "l/a.txt", "1\n");
+    write(dir / "r/a.txt", "2\n");
+    fs::create_symlink(dir / "r/a.txt", dir / "l/link"); // makes the diff stage both sides
+    fs::create_directories(dir / "tmp");
+    fs::create_directories(dir / "bin");
+    // A git that reports when the diff starts, then waits to be interrupted.
+    write(dir / "bin/git", "#!/bin/sh\nif [ \"$1\" = diff ]; then echo $$ > \"$GIT_STARTED\"; exec sleep 60; fi\n"
+                           "exec /usr/bin/git \"$@\"\n");
+    fs::permissions(dir / "bin/git", fs::perms(0755));
+
+    for (int signal_number : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal_number);
+        auto started = dir / "started";
+        fs::remove(started);
+        std::vector<std::string> env_strings { "PATH=" + (dir / "bin").string() + ":/usr/bin:/bin",
+            "TMPDIR=" + (dir / "tmp").string(), "GIT_STARTED=" + started.string(), "DISPLAY=", "WAYLAND_DISPLAY=",
+            "SENTRY_DSN=" };
+        std::vector<std::string> arg_strings { QUILLMERE_EXE, "difftool", "--local", (dir / "l").string(), "--remote",
+            (dir / "r").string() };
+        std::vector<char*> envp, argv;
+        for (auto& e : env_strings)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        for (auto& a : arg_strings)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, QUILLMERE_EXE, nullptr, nullptr, argv.data(), envp.data()), 0);
+        for (int i = 0; i < 600 && !fs::exists(started); ++i)
+            ::usleep(50'000);
+        ASSERT_TRUE(fs::exists(started));
+        size_t staged = 0;
+        for (auto const& entry : fs::directory_iterator(dir / "tmp"))
+            staged += entry.path().filename().string().starts_with("quillmere-difftool-");
+        EXPECT_EQ(staged, 1u);
+
+        ::kill(pid, signal_number);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number);
+        std::ifstream pid_file(started);
+        pid_t fake_git = 0;
+        pid_file >> fake_git;
+        if (fake_git > 0)
+            ::kill(fake_git, SIGKILL);
+        EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    }
 }

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using app_tests::run_quillmere;
 namespace fs = std::filesystem;
@@ -52,6 +55,57 @@ TEST(Entry, UnknownOptionPrintsTheParserErrorAndWritesTheArgumentLog)
     }
 }
 
+TEST(Entry, TheArgumentLogIsPrivateAndFollowsNoLink)
+{
+    struct Case {
+        char const* name;
+        std::function<void(fs::path const& folder)> prepare;
+        bool written;
+    } const cases[] = {
+        { "fresh folder", [](fs::path const&) {}, true },
+        { "loose folder of our own", [](fs::path const& folder) {
+             fs::create_directories(folder);
+             fs::permissions(folder, fs::perms(0777));
+         }, true },
+        { "link planted in place of the log", [](fs::path const& folder) {
+             fs::create_directories(folder);
+             fs::create_symlink(folder.parent_path() / "victim", folder / "argv.log");
+         }, false },
+        { "folder of another user", [](fs::path const& folder) {
+             fs::create_directories(folder);
+             fs::permissions(folder, fs::perms(0777));
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+             }
+         }, ::geteuid() != 0 },
+        { "link in place of the folder", [](fs::path const& folder) {
+             fs::create_directories(folder.parent_path() / "elsewhere");
+             fs::create_directory_symlink(folder.parent_path() / "elsewhere", folder);
+         }, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempDir tmp;
+        auto folder = tmp / "quillmere-compat-argv";
+        std::ofstream(tmp / "victim") << "keep\n";
+        c.prepare(folder);
+        auto result = run_quillmere({ "--bogus" },
+            { {}, { { "QUILLMERE_COMPAT_ARGV_LOG", "argv.log" }, { "TMPDIR", tmp.path().string() } }, {} });
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(read_file(tmp / "victim"), "keep\n");
+        EXPECT_FALSE(fs::exists(tmp / "elsewhere/argv.log"));
+        struct stat info { };
+        bool exists = ::lstat((folder / "argv.log").c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        EXPECT_EQ(exists, c.written);
+        if (exists) {
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+            EXPECT_EQ(read_file(folder / "argv.log"), "--bogus\n");
+            ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+        }
+    }
+}
+
 TEST(Entry, ExternalInvocationErrorsAndValidation)
 {
     struct Case {
@@ -65,6 +119,10 @@ TEST(Entry, ExternalInvocationErrorsAndValidation)
         { { "extract-merge-fixtures", "--out", "x", "--max-files-per-merge", "0" },
             "Invalid --max-files-per-merge value '0': expected a positive integer.\n" },
         { { "mergetool", "--marker-size", "0" }, "Invalid marker size '0': expected a positive integer.\n" },
+        { { "mergetool", "--marker-size", "4294967296" },
+            "Invalid marker size '4294967296': expected at most 2147483647, as git allows.\n" },
+        { { "mergetool", "--marker-size", "18446744073709551615" },
+            "Invalid marker size '18446744073709551615': expected at most 2147483647, as git allows.\n" },
         { { "difftool" }, "Invalid local path: value is empty. Use a non-empty path.\n" },
     };
     for (auto const& c : cases) {
@@ -83,8 +141,8 @@ TEST(Entry, WindowedModeWithoutAGraphicalSession)
     };
     Case const cases[] = {
         { { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" } },
-            "No GUI session detected. Quillmere requires an X11 or Wayland session to open windows. Launch it from "
-            "an active desktop session." },
+            "No display to open a window on: DISPLAY is empty and WAYLAND_DISPLAY is empty, so there is no X11 or "
+            "Wayland session here. Launch Quillmere from a desktop session, or set DISPLAY to a running X server." },
         { { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "wayland-9" }, { "XDG_RUNTIME_DIR", "" },
               { "QUILLMERE_SKIP_LINUX_X11_RELAUNCH", "" } },
             "WAYLAND_DISPLAY is set, but XDG_RUNTIME_DIR is missing. Launch Quillmere from an active desktop "
@@ -131,9 +189,10 @@ TEST(Entry, WindowModesOfTheToolsWithoutAGraphicalSession)
     auto diff = run_quillmere({ "difftool", "--gui", "--local", (dir / "a").string(), "--remote", (dir / "b").string() });
     EXPECT_EQ(diff.exit_code, 2);
     EXPECT_EQ(diff.out, "");
-    EXPECT_EQ(diff.err, "Failed to launch ui focused diff window: focused diff ui window launch failed: No GUI session "
-                        "detected. Quillmere requires an X11 or Wayland session to open windows. Launch it from an "
-                        "active desktop session.\n");
+    EXPECT_EQ(diff.err, "Failed to launch ui focused diff window: focused diff ui window launch failed: No display "
+                        "to open a window on: DISPLAY is empty and WAYLAND_DISPLAY is empty, so there is no X11 or "
+                        "Wayland session here. Launch Quillmere from a desktop session, or set DISPLAY to a running "
+                        "X server.\n");
 
     auto outside = run_quillmere({ "mergetool", "--gui", "--local", (dir / "a").string(), "--remote",
         (dir / "b").string(), "-o", (dir / "m").string() });

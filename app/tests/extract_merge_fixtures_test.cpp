@@ -63,6 +63,35 @@ TEST(ExtractMergeFixtures, RealMergesBecomeFixturesAndASecondRunDoesNotOverwrite
     EXPECT_TRUE(fs::exists(stem.string() + "_1_base.txt"));
 }
 
+TEST(ExtractMergeFixtures, AMergeWithoutABaseIsSkippedWithALine)
+{
+    test_support::isolate_git_environment();
+    auto repo = test_support::TestRepo::init();
+    repo.commit_file("docs/notes.txt", "one\ntwo\nthree\n", "base");
+    repo.branch("side");
+    repo.commit_file("docs/notes.txt", "ONE\ntwo\nthree\n", "main");
+    repo.checkout("side");
+    repo.commit_file("docs/notes.txt", "one\ntwo\nTHREE\n", "side");
+    repo.checkout("main");
+    ASSERT_TRUE(repo.merge("side").ok());
+    // A second, newer merge with a history of its own: it has no merge base.
+    repo.git({ "checkout", "-q", "--orphan", "other" });
+    repo.git({ "rm", "-rqf", "." });
+    repo.commit_file("other.txt", "o\n", "unrelated");
+    repo.checkout("main");
+    repo.git({ "merge", "-q", "--allow-unrelated-histories", "-m", "join", "other" });
+    auto unrelated = repo.head().substr(0, 8);
+
+    test_support::TempDir out;
+    auto result = run_quillmere({ "extract-merge-fixtures", "--repo", repo.path().string(), "--out",
+        (out / "fx").string() });
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(result.out.starts_with("Extracted 1 merge case(s) from ")) << result.out;
+    EXPECT_TRUE(result.err.starts_with("Skipped merge " + unrelated + ": its merge base cannot be found (git merge-base "))
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+}
+
 TEST(ExtractMergeFixtures, NoMergesAndNoRepository)
 {
     test_support::isolate_git_environment();

@@ -61,7 +61,7 @@ TEST(InputResolution, DifftoolSidesAndMessages)
             "Difftool input kind mismatch: local is a file and remote is a directory. Use two files or two "
             "directories." },
         { sides(a, dir / "nope"), {}, "Remote path does not exist: " + (dir / "nope").string() },
-        { sides("/dev/null", b), {}, "Local path must be a regular file or directory: /dev/null" },
+        { sides("/dev/zero", b), {}, "Local path must be a regular file or directory: /dev/zero" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.error);
@@ -69,6 +69,17 @@ TEST(InputResolution, DifftoolSidesAndMessages)
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), c.error);
     }
+
+    // git names the missing side of an added or deleted file /dev/null.
+    for (auto const& [left, right] : { std::pair<fs::path, fs::path> { "/dev/null", b }, { a, "/dev/null" } }) {
+        auto empty_side = resolve_difftool_with_env(sides(left, right), env_of({}));
+        ASSERT_TRUE(empty_side) << empty_side.error();
+        EXPECT_EQ(*empty_side->local, left);
+    }
+    auto no_directory = resolve_difftool_with_env(sides("/dev/null", d), env_of({}));
+    ASSERT_FALSE(no_directory);
+    EXPECT_EQ(no_directory.error(), "Difftool input kind mismatch: local is a file and remote is a directory. Use two "
+                                    "files or two directories.");
 
     auto from_env = resolve_difftool_with_env(sides(), env_of({ { "LOCAL", (dir / "dangling").string() }, { "REMOTE", b } }));
     ASSERT_TRUE(from_env) << from_env.error();

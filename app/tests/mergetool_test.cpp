@@ -102,6 +102,75 @@ TEST(Mergetool, BinaryRules)
     }
 }
 
+TEST(Mergetool, EmptySidesOfAFileThatStillHoldsConflictMarkersAreRefused)
+{
+    std::string const conflicted = "a\n<<<<<<< ours\nx\n=======\ny\n>>>>>>> theirs\nb\n";
+    struct Case {
+        char const* name;
+        std::string merged;
+        bool with_base;
+        std::string local;
+        int code;
+    } const cases[] = {
+        { "markers, every side empty", conflicted, true, "", 2 },
+        { "markers, no base, both sides empty", conflicted, false, "", 2 },
+        { "markers, one side has content", conflicted, true, "x\n", 0 },
+        { "no markers, every side empty", "a\n", true, "", 0 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempDir dir;
+        write(dir / "base", "");
+        write(dir / "local", c.local);
+        write(dir / "remote", "");
+        write(dir / "-dash.txt", c.merged);
+        std::vector<std::string> args { "mergetool", "--local", (dir / "local").string(), "--remote",
+            (dir / "remote").string(), "--merged", (dir / "-dash.txt").string() };
+        if (c.with_base) {
+            args.push_back("--base");
+            args.push_back((dir / "base").string());
+        }
+        auto result = run_quillmere(args);
+        EXPECT_EQ(result.exit_code, c.code) << result.err;
+        if (c.code == 2) {
+            EXPECT_EQ(result.err, "Refusing to merge " + (dir / "-dash.txt").string()
+                    + ": every side git handed over is empty, but the file still holds conflict markers; resolve it "
+                      "by hand.\n");
+            EXPECT_EQ(read(dir / "-dash.txt"), conflicted);
+        }
+    }
+}
+
+TEST(Mergetool, TheMergedFileIsReplacedWholeKeepingItsMode)
+{
+    test_support::TempDir dir;
+    std::string const ours = std::string(4096, 'o') + "\nshared\n";
+    std::string const theirs = "shared\n" + std::string(4096, 't') + "\n";
+    write(dir / "base", "shared\n");
+    write(dir / "theirs", theirs);
+
+    // The result written over our side, as a failed write would leave it: the
+    // file size limit stops the write after 1024 bytes.
+    write(dir / "ours", ours);
+    fs::permissions(dir / "ours", fs::perms(0755));
+    auto cut = test_support::run_process({ "/bin/sh", "-c", "trap '' XFSZ; ulimit -f 2; exec \"$@\"", "sh", QUILLMERE_EXE,
+                                              "mergetool", "--base", (dir / "base").string(), "--local",
+                                              (dir / "ours").string(), "--remote", (dir / "theirs").string(),
+                                              "--merged", (dir / "ours").string() },
+        { {}, { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" }, { "SENTRY_DSN", "" } }, {} });
+    EXPECT_EQ(cut.exit_code, 2);
+    EXPECT_TRUE(cut.err.starts_with("Failed to write merged output to " + (dir / "ours").string() + ": ")) << cut.err;
+    EXPECT_EQ(read(dir / "ours"), ours);
+    for (auto const& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".ours.tmp")) << entry.path();
+
+    auto merged = run_quillmere({ "mergetool", "--base", (dir / "base").string(), "--local", (dir / "ours").string(),
+        "--remote", (dir / "theirs").string(), "--merged", (dir / "ours").string() });
+    EXPECT_EQ(merged.exit_code, 0) << merged.err;
+    EXPECT_EQ(read(dir / "ours"), std::string(4096, 'o') + "\nshared\n" + std::string(4096, 't') + "\n");
+    EXPECT_EQ(fs::status(dir / "ours").permissions(), fs::perms(0755));
+}
+
 TEST(Mergetool, BadInputsExitTwoWithTheMessage)
 {
     test_support::TempDir dir;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 
 using app_tests::run_quillmere;
 namespace fs = std::filesystem;
@@ -100,6 +102,33 @@ TEST(Setup, ChangedSelectorIsPreserved)
     EXPECT_EQ(home.git({ "config", "--global", "merge.tool" }), "meld\n");
     EXPECT_EQ(home.git({ "config", "--global", "mergetool.prompt" }), "");
     EXPECT_EQ(home.git({ "config", "--global", "--get-regexp", "^quillmere\\." }), "");
+}
+
+TEST(Setup, AFailedSetupRollsBackWhatItWrote)
+{
+    Home home;
+    // Setup's plain set of diff.tool fails on a key with two values, after five rows were written.
+    home.write_config("[user]\n\tname = Someone\n[merge]\n\ttool = vimdiff\n[diff]\n\ttool = a\n\ttool = b\n");
+    // Restored keys may move within the file; what they hold, and in which order, is what counts.
+    auto settings = [&] {
+        auto list = home.git({ "config", "--global", "--list" });
+        std::vector<std::string> lines;
+        std::istringstream in(list);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::stable_sort(lines.begin(), lines.end(),
+            [](auto const& a, auto const& b) { return a.substr(0, a.find('=')) < b.substr(0, b.find('=')); });
+        return lines;
+    };
+    auto before = settings();
+
+    auto setup = home.quillmere({ "setup" });
+    EXPECT_EQ(setup.exit_code, 2);
+    EXPECT_EQ(setup.out, "");
+    EXPECT_TRUE(setup.err.starts_with("git config diff.tool quillmere failed: ")) << setup.err;
+    EXPECT_TRUE(setup.err.ends_with("\nSetup was rolled back: the git configuration is as it was before.\n"))
+        << setup.err;
+    EXPECT_EQ(settings(), before);
 }
 
 TEST(Setup, DryRunsRunNoGitCommand)

@@ -3,6 +3,8 @@
 #include "foundation/process/output_text.h"
 #include "foundation/util/text_utils.h"
 
+#include <fmt/format.h>
+
 namespace app::text {
 
 std::string trim(std::string_view text)
@@ -13,6 +15,52 @@ std::string trim(std::string_view text)
 bool is_utf8(std::string_view bytes)
 {
     return foundation::process::output_text::valid_utf8_prefix(bytes) == bytes.size();
+}
+
+std::string quote_like_git(std::string_view name)
+{
+    auto escape = [](unsigned char c) -> char const* {
+        switch (c) {
+        case '\a': return "\\a";
+        case '\b': return "\\b";
+        case '\t': return "\\t";
+        case '\n': return "\\n";
+        case '\v': return "\\v";
+        case '\f': return "\\f";
+        case '\r': return "\\r";
+        case '"': return "\\\"";
+        case '\\': return "\\\\";
+        default: return nullptr;
+        }
+    };
+    std::string quoted = "\"";
+    bool needed = false;
+    for (size_t i = 0; i < name.size();) {
+        auto c = static_cast<unsigned char>(name[i]);
+        size_t valid = c < 0x80 ? 1 : foundation::process::output_text::valid_utf8_prefix(name.substr(i, 4));
+        if (c >= 0x80 && valid > 0) {
+            // A whole UTF-8 character stays as it is.
+            size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (valid >= length) {
+                quoted += name.substr(i, length);
+                i += length;
+                continue;
+            }
+        }
+        if (auto const* text = escape(c)) {
+            quoted += text;
+            needed = true;
+        } else if (c < 0x20 || c == 0x7F || c >= 0x80) {
+            quoted += fmt::format("\\{:03o}", c);
+            needed = true;
+        } else {
+            quoted += static_cast<char>(c);
+        }
+        ++i;
+    }
+    if (!needed)
+        return std::string(name);
+    return quoted + "\"";
 }
 
 }

@@ -2,6 +2,9 @@
 
 #include "foundation/util/write_all.h"
 
+#include <fmt/format.h>
+
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,6 +83,49 @@ std::expected<std::string, std::error_code> read_regular_file(std::filesystem::p
     }
     ::close(fd);
     return bytes;
+}
+
+std::expected<void, std::error_code> replace_file(std::filesystem::path const& path, std::string_view bytes)
+{
+    std::filesystem::path target = path;
+    struct stat own { };
+    if (::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+        std::error_code ec;
+        target = std::filesystem::canonical(path, ec);
+        if (ec)
+            return std::unexpected(ec);
+    }
+    struct stat existing { };
+    bool exists = ::stat(target.c_str(), &existing) == 0;
+
+    static std::atomic<unsigned> counter { 0 };
+    auto directory = target.parent_path();
+    std::filesystem::path temporary;
+    int fd = -1;
+    while (fd < 0) {
+        temporary = directory / fmt::format(".{}.tmp-{}-{}", target.filename().native(), ::getpid(), counter++);
+        // A new file gets the default mode under the umask, like the file it replaces would.
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return std::unexpected(last_error());
+    }
+    auto fail = [&](std::error_code error) -> std::expected<void, std::error_code> {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temporary.c_str());
+        return std::unexpected(error);
+    };
+    if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0)
+        return fail(last_error());
+    if (int code = foundation::write_all(fd, bytes))
+        return fail(std::error_code(code, std::generic_category()));
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return fail(last_error());
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
+        return fail(last_error());
+    return {};
 }
 
 std::expected<void, std::error_code> write_whole_file(std::filesystem::path const& path, std::string_view bytes)
