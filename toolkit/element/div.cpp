@@ -120,8 +120,9 @@ Div::Interactivity& Div::interactivity_or_empty()
 LayoutId Div::request_layout(Window& window, App& app)
 {
     m_pushed_text_style = !m_style.text.is_empty();
+    std::optional<TextStyleScope> text_style;
     if (m_pushed_text_style)
-        window.push_text_style(m_style.text);
+        text_style.emplace(window, m_style.text);
     size_t begin = t_child_ids.size();
     for (auto& c : m_children) {
         LayoutId id = c.request_layout(window, app);
@@ -130,8 +131,6 @@ LayoutId Div::request_layout(Window& window, App& app)
     LayoutId id = window.layout_engine().request_layout(m_style.to_layout(window.rem_size()),
         std::span<LayoutId const>(t_child_ids.data() + begin, t_child_ids.size() - begin));
     t_child_ids.resize(begin);
-    if (m_pushed_text_style)
-        window.pop_text_style();
     return id;
 }
 
@@ -161,25 +160,23 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
         m_scroll_offset = m_scroll_handle->offset();
     }
 
-    // Keyboard nodes nest like the boxes, so they are added around the children.
-    bool key_node = needs_key_node();
-    if (key_node)
-        push_key_node(bounds, window);
-
-    bool clip = m_style.overflow_x != Overflow::Visible || m_style.overflow_y != Overflow::Visible;
-    if (clip)
-        window.push_content_mask(clip_bounds(bounds));
-    if (m_pushed_text_style)
-        window.push_text_style(m_style.text);
-    Point origin = bounds.origin + m_scroll_offset;
-    for (auto& c : m_children)
-        c.prepaint_at(origin, window, app);
-    if (key_node)
-        window.keys().pop_node();
-    if (m_pushed_text_style)
-        window.pop_text_style();
-    if (clip)
-        window.pop_content_mask();
+    {
+        // Keyboard nodes nest like the boxes, so they are added around the children.
+        std::optional<KeyNodeScope> key_node;
+        if (needs_key_node()) {
+            key_node.emplace(window.keys(), m_interactivity->key_context, m_interactivity->focus_handle);
+            add_key_listeners(bounds, window);
+        }
+        std::optional<ContentMaskScope> clip;
+        if (m_style.overflow_x != Overflow::Visible || m_style.overflow_y != Overflow::Visible)
+            clip.emplace(window, clip_bounds(bounds));
+        std::optional<TextStyleScope> text_style;
+        if (m_pushed_text_style)
+            text_style.emplace(window, m_style.text);
+        Point origin = bounds.origin + m_scroll_offset;
+        for (auto& c : m_children)
+            c.prepaint_at(origin, window, app);
+    }
 
     if (x.tooltip && m_id) {
         auto& tip = window.element_state<TooltipState>(m_global_id);
@@ -206,11 +203,10 @@ void Div::prepaint(Bounds bounds, Window& window, App& app)
     }
 }
 
-void Div::push_key_node(Bounds bounds, Window& window)
+void Div::add_key_listeners(Bounds bounds, Window& window)
 {
     Interactivity& x = *m_interactivity;
     KeyDispatch& keys = window.keys();
-    keys.push_node(x.key_context, x.focus_handle);
     for (auto const& [phase, fn] : x.key_down) {
         keys.on_key_down([phase = phase, fn = fn](KeyDownEvent const& e, DispatchPhase p, Window& w, App& a) {
             if (p == phase)
@@ -463,40 +459,36 @@ void Div::paint(Bounds bounds, Window& window, App& app)
         style = &refined;
     }
 
-    bool faded = style->opacity < 1;
-    if (faded)
-        window.push_opacity(style->opacity);
+    std::optional<OpacityScope> faded;
+    if (style->opacity < 1)
+        faded.emplace(window, style->opacity);
     paint_box_background(bounds, *style, window);
 
     if (m_hitbox && style->cursor)
         window.set_cursor_style(*style->cursor, *m_hitbox);
     if (m_hitbox && x.control_area)
         window.set_window_control_area(*x.control_area, *m_hitbox);
-    if (x.group && m_hitbox)
-        window.push_group(*x.group, *m_hitbox);
 
-    bool clip = m_style.overflow_x != Overflow::Visible || m_style.overflow_y != Overflow::Visible;
-    if (clip)
-        window.push_content_mask(clip_bounds(bounds));
-    bool text_style = m_pushed_text_style || (style->text.color != m_style.text.color);
-    if (text_style)
-        window.push_text_style(style->text);
-    // Registered before the children's: capture then runs outside in and
-    // bubble inside out.
-    register_mouse_listeners(bounds, window);
-    register_drag_listeners(bounds, window);
-    for (auto& c : m_children)
-        c.paint(window, app);
-    if (text_style)
-        window.pop_text_style();
-    if (clip)
-        window.pop_content_mask();
-    if (x.group && m_hitbox)
-        window.pop_group();
+    {
+        std::optional<GroupScope> group;
+        if (x.group && m_hitbox)
+            group.emplace(window, *x.group, *m_hitbox);
+        std::optional<ContentMaskScope> clip;
+        if (m_style.overflow_x != Overflow::Visible || m_style.overflow_y != Overflow::Visible)
+            clip.emplace(window, clip_bounds(bounds));
+        std::optional<TextStyleScope> text_style;
+        if (m_pushed_text_style || style->text.color != m_style.text.color)
+            text_style.emplace(window, style->text);
+        // Registered before the children's: capture then runs outside in and
+        // bubble inside out.
+        register_mouse_listeners(bounds, window);
+        register_drag_listeners(bounds, window);
+        for (auto& c : m_children)
+            c.paint(window, app);
+    }
 
+    // The border is drawn over the children, outside their clip.
     paint_box_border(bounds, *style, window);
-    if (faded)
-        window.pop_opacity();
 
 }
 

@@ -344,7 +344,7 @@ protected:
     void register_drag_listeners(Bounds bounds, Window& window);
     void prepaint_drag_image(Window& window, App& app);
     bool needs_key_node() const;
-    void push_key_node(Bounds bounds, Window& window);
+    void add_key_listeners(Bounds bounds, Window& window);
     void register_mouse_listeners(Bounds bounds, Window& window);
     void register_scroll_listener(Window& window);
     bool scrolls() const { return m_style.overflow_x == Overflow::Scroll || m_style.overflow_y == Overflow::Scroll; }

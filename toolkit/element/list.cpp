@@ -166,21 +166,23 @@ void List::prepaint(Bounds bounds, Window& window, App& app)
     float content = m_state.content_height();
     // Short content held to the bottom starts lower.
     float shift = s.alignment == ListAlignment::Bottom && content < viewport ? viewport - content : 0;
-    window.push_content_mask(bounds);
-    for (size_t k = 0; k < m_rows.size(); ++k) {
-        Point origin { bounds.origin.x, bounds.origin.y + shift + placed[k].second - s.scroll_top };
-        m_rows[k].prepaint_at(origin, window, app);
+    {
+        ContentMaskScope clip(window, bounds);
+        for (size_t k = 0; k < m_rows.size(); ++k) {
+            Point origin { bounds.origin.x, bounds.origin.y + shift + placed[k].second - s.scroll_top };
+            m_rows[k].prepaint_at(origin, window, app);
+        }
     }
-    window.pop_content_mask();
     s.visible = placed.empty() ? std::pair<size_t, size_t> {} : std::pair { placed.front().first, placed.back().first + 1 };
 }
 
 void List::paint(Bounds bounds, Window& window, App& app)
 {
-    window.push_content_mask(bounds);
-    for (auto& row : m_rows)
-        row.paint(window, app);
-    window.pop_content_mask();
+    {
+        ContentMaskScope clip(window, bounds);
+        for (auto& row : m_rows)
+            row.paint(window, app);
+    }
     HitboxId hitbox = *m_hitbox;
     window.on_mouse_event<ScrollWheelEvent>([hitbox, state = m_state.m_state](ScrollWheelEvent const& e, DispatchPhase phase, Window& w, App&) {
         float dy = e.delta.pixel_delta(w.line_height()).y;

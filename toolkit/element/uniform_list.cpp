@@ -108,22 +108,22 @@ void UniformList::prepaint(Bounds bounds, Window& window, App& app)
         return;
 
     m_rows = m_render(state.visible, window, app);
-    window.push_content_mask(bounds);
+    ContentMaskScope clip(window, bounds);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         lay_out_row(m_rows[i], bounds.size.width, h, window, app);
         Point origin { bounds.origin.x, bounds.origin.y + state.offset + float(state.visible.start + i) * h };
         m_rows[i].prepaint_at(origin, window, app);
     }
-    window.pop_content_mask();
 }
 
 void UniformList::paint(Bounds bounds, Window& window, App& app)
 {
     paint_box_background(bounds, m_style, window);
-    window.push_content_mask(bounds);
-    for (auto& row : m_rows)
-        row.paint(window, app);
-    window.pop_content_mask();
+    {
+        ContentMaskScope clip(window, bounds);
+        for (auto& row : m_rows)
+            row.paint(window, app);
+    }
 
     HitboxId hitbox = *m_hitbox;
     window.on_mouse_event<ScrollWheelEvent>([hitbox, state = m_handle.m_state](ScrollWheelEvent const& e, DispatchPhase phase, Window& w, App&) {

@@ -3,6 +3,7 @@
 #include "toolkit/app/app.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace toolkit {
 
@@ -20,18 +21,19 @@ void KeyDispatch::handle_input(FocusHandle const& handle, std::shared_ptr<InputH
         m_input_handler = std::move(handler);
 }
 
-void KeyDispatch::push_node(std::optional<std::string> context, std::optional<FocusHandle> focus)
+KeyNodeScope::KeyNodeScope(KeyDispatch& keys, std::optional<std::string> context, std::optional<FocusHandle> focus)
+    : m_keys(keys)
 {
-    if (m_stack.empty())
-        begin_frame();
-    m_nodes.push_back({ m_stack.back(), std::move(context), std::move(focus), {}, {}, {} });
-    m_stack.push_back(m_nodes.size() - 1);
+    if (keys.m_stack.empty())
+        keys.begin_frame();
+    keys.m_nodes.push_back({ keys.m_stack.back(), std::move(context), std::move(focus), {}, {}, {} });
+    keys.m_stack.push_back(keys.m_nodes.size() - 1);
 }
 
-void KeyDispatch::pop_node()
+KeyNodeScope::~KeyNodeScope()
 {
-    if (m_stack.size() > 1)
-        m_stack.pop_back();
+    assert(m_keys.m_stack.size() > 1 && "keyboard node popped past the root");
+    m_keys.m_stack.pop_back();
 }
 
 void KeyDispatch::on_key_down(KeyListener fn)

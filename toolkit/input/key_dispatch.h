@@ -74,8 +74,7 @@ public:
     // Building, during prepaint ------------------------------------------------
 
     void begin_frame();
-    void push_node(std::optional<std::string> context, std::optional<FocusHandle> focus);
-    void pop_node();
+    /// Listeners go to the innermost node open (see `KeyNodeScope`).
     void on_key_down(KeyListener fn);
     void on_action(std::type_index type, ActionListener fn);
     void on_modifiers_changed(ModifiersListener fn);
@@ -115,6 +114,8 @@ public:
     InputHandler* input_handler() const { return m_input_handler.get(); }
 
 private:
+    friend class KeyNodeScope;
+
     struct Node {
         std::optional<size_t> parent;
         std::optional<std::string> context;
@@ -131,6 +132,18 @@ private:
     std::optional<FocusId> m_focused;
     bool m_propagate = true;
     std::shared_ptr<InputHandler> m_input_handler;
+};
+
+/// A keyboard node, open while the box it belongs to adds its children's.
+class KeyNodeScope {
+public:
+    KeyNodeScope(KeyDispatch& keys, std::optional<std::string> context, std::optional<FocusHandle> focus);
+    ~KeyNodeScope();
+    KeyNodeScope(KeyNodeScope const&) = delete;
+    KeyNodeScope& operator=(KeyNodeScope const&) = delete;
+
+private:
+    KeyDispatch& m_keys;
 };
 
 }

@@ -79,7 +79,20 @@ void TestWindow::draw() { m_app.run_until_parked(); }
 std::optional<Bounds> TestWindow::bounds_of(ElementId const& id)
 {
     draw();
-    return window().element_bounds(id);
+    auto const& recorded = window().m_element_bounds;
+    for (auto it = recorded.rbegin(); it != recorded.rend(); ++it)
+        if (*it->first == id)
+            return it->second;
+    return std::nullopt;
+}
+
+std::vector<Bounds> TestWindow::all_element_bounds(ElementId const& id)
+{
+    std::vector<Bounds> out;
+    for (auto const& [recorded, bounds] : window().m_element_bounds)
+        if (*recorded == id)
+            out.push_back(bounds);
+    return out;
 }
 
 void TestWindow::mouse_move(Point p)

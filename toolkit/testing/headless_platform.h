@@ -115,6 +115,8 @@ public:
     /// The bounds of the element with `id` in the last frame; fails the
     /// calling test (by returning empty bounds) when it was not drawn.
     std::optional<Bounds> bounds_of(ElementId const& id);
+    /// The bounds of every element drawn with `id` in the last frame drawn.
+    std::vector<Bounds> all_element_bounds(ElementId const& id);
     void mouse_move(Point p);
     /// Presses count as double or triple clicks when they follow each other
     /// closely in (fake) time and place, as on a desktop.

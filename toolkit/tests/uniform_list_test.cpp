@@ -42,8 +42,8 @@ TEST_F(UniformListFixture, MillionRowsLayOutOnlyTheVisibleRows)
     // The measuring row plus the ten in view: nothing else was built.
     for (auto const& r : rendered)
         EXPECT_LE(r.size(), 10u);
-    EXPECT_EQ(tw.window().all_element_bounds(ElementId("row", 9)).size(), 1u);
-    EXPECT_TRUE(tw.window().all_element_bounds(ElementId("row", 10)).empty());
+    EXPECT_EQ(tw.all_element_bounds(ElementId("row", 9)).size(), 1u);
+    EXPECT_TRUE(tw.all_element_bounds(ElementId("row", 10)).empty());
     EXPECT_EQ(tw.bounds_of(ElementId("row", 3)), (Bounds { { 0, 60 }, { 300, 20 } }));
 }
 

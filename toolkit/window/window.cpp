@@ -60,43 +60,6 @@ void Window::set_text_backend(std::shared_ptr<TextBackend> system)
     mark_dirty();
 }
 
-void Window::push_text_style(TextStyleRefinement const& refinement)
-{
-    TextStyle next = m_text_styles.back();
-    refinement.apply_to(next, rem_size());
-    m_text_styles.push_back(std::move(next));
-}
-
-void Window::pop_text_style()
-{
-    if (m_text_styles.size() > 1)
-        m_text_styles.pop_back();
-}
-
-void Window::push_element_id(ElementId const& id) { m_id_stack.push_back(combine_element_id(m_id_stack.back(), id)); }
-
-void Window::pop_element_id()
-{
-    if (m_id_stack.size() > 1)
-        m_id_stack.pop_back();
-}
-
-void Window::push_content_mask(Bounds bounds) { m_masks.push_back({ m_masks.back().bounds.intersect(bounds) }); }
-
-void Window::pop_content_mask()
-{
-    if (m_masks.size() > 1)
-        m_masks.pop_back();
-}
-
-void Window::push_opacity(float opacity) { m_opacities.push_back(m_opacities.back() * std::clamp(opacity, 0.f, 1.f)); }
-
-void Window::pop_opacity()
-{
-    if (m_opacities.size() > 1)
-        m_opacities.pop_back();
-}
-
 // Frame ----------------------------------------------------------------------
 
 void Window::draw()
@@ -118,19 +81,14 @@ void Window::draw()
 
     m_layout.clear();
     m_scene.clear();
-    m_hitboxes.clear();
-    m_cursor_requests.clear();
-    m_control_areas.clear();
+    m_hit_test.clear();
     m_element_bounds.clear();
     m_rendered_views.clear();
-    m_groups.clear();
-    m_id_stack.assign(1, root_global_id);
-    m_text_styles.assign(1, TextStyle {});
-    m_text_styles.back().font_size = rem_size();
-    m_text_styles.back().line_height = line_height();
+    TextStyle base_text;
+    base_text.font_size = rem_size();
+    base_text.line_height = line_height();
     Size size = viewport_size();
-    m_masks.assign(1, ContentMask { { {}, size } });
-    m_opacities.assign(1, 1.f);
+    m_stacks.reset(root_global_id, std::move(base_text), ContentMask { { {}, size } });
     m_deferred_sequence = 0;
 
     build_frame(size);
@@ -142,7 +100,7 @@ void Window::draw()
     m_platform->present(m_scene, atlases());
 
     // Element state nobody asked for this frame is dropped.
-    std::erase_if(m_element_state, [&](auto const& kv) { return kv.second.last_frame != m_frame; });
+    m_element_state.drop_unused(m_frame);
     m_drawing = false;
 
     if (!m_next_frame_callbacks.empty()) {
@@ -183,16 +141,13 @@ void Window::build_frame(Size size)
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return m_deferred[a].priority < m_deferred[b].priority; });
         for (size_t i : order) {
             // Copy what the element needs: prepaint may add deferred draws.
-            auto ids = m_deferred[i].id_stack;
-            auto styles = m_deferred[i].text_styles;
+            auto inherited = m_deferred[i].inherited;
             Point origin = m_deferred[i].parent_origin;
-            std::swap(m_id_stack, ids);
-            std::swap(m_text_styles, styles);
+            m_stacks.swap_inherited(inherited);
             AnyElement element = std::move(m_deferred[i].element);
             element.prepaint_at(origin, *this, m_app);
             m_deferred[i].element = std::move(element);
-            std::swap(m_id_stack, ids);
-            std::swap(m_text_styles, styles);
+            m_stacks.swap_inherited(inherited);
         }
         prepainted = end;
     }
@@ -200,14 +155,12 @@ void Window::build_frame(Size size)
         return a.priority != b.priority ? a.priority < b.priority : a.sequence < b.sequence;
     });
 
-    compute_hit_test();
+    m_hit_test.update_hover(m_mouse_position);
     m_root_element.paint(*this, m_app);
     for (auto& d : m_deferred) {
-        std::swap(m_id_stack, d.id_stack);
-        std::swap(m_text_styles, d.text_styles);
+        m_stacks.swap_inherited(d.inherited);
         d.element.paint(*this, m_app);
-        std::swap(m_id_stack, d.id_stack);
-        std::swap(m_text_styles, d.text_styles);
+        m_stacks.swap_inherited(d.inherited);
     }
     // A drag owns the pointer: its cursor shows over whatever lies beneath.
     if (auto const& drag = m_app.global<DragGlobals>().active)
@@ -220,54 +173,17 @@ AtlasRegistry& Window::atlases() { return m_app.platform().atlases(); }
 
 HitboxId Window::insert_hitbox(Bounds bounds, HitboxBehavior behavior)
 {
-    HitboxId id { uint32_t(m_hitboxes.size() + 1) };
-    m_hitboxes.push_back({ id, bounds.intersect(content_mask().bounds), behavior });
-    return id;
+    return m_hit_test.insert(bounds.intersect(content_mask().bounds), behavior);
 }
 
-std::vector<HitboxId> Window::hit_test(Point p, bool for_scroll) const
-{
-    std::vector<HitboxId> hovered;
-    for (auto it = m_hitboxes.rbegin(); it != m_hitboxes.rend(); ++it) {
-        if (!it->bounds.contains(p))
-            continue;
-        hovered.push_back(it->id);
-        if (it->behavior == HitboxBehavior::BlockMouse)
-            break;
-        if (it->behavior == HitboxBehavior::BlockMouseExceptScroll && !for_scroll)
-            break;
-    }
-    return hovered;
-}
-
-void Window::compute_hit_test()
-{
-    m_hovered = hit_test(m_mouse_position, false);
-    m_hovered_for_scroll = hit_test(m_mouse_position, true);
-}
-
-bool Window::is_hovered(HitboxId hitbox) const
-{
-    return std::ranges::find(m_hovered, hitbox) != m_hovered.end();
-}
-
-bool Window::is_hovered_for_scroll(HitboxId hitbox) const
-{
-    return std::ranges::find(m_hovered_for_scroll, hitbox) != m_hovered_for_scroll.end();
-}
-
-void Window::set_cursor_style(CursorStyle style, HitboxId hitbox) { m_cursor_requests.push_back({ style, hitbox }); }
-void Window::set_window_cursor_style(CursorStyle style) { m_cursor_requests.push_back({ style, std::nullopt }); }
+bool Window::is_hovered(HitboxId hitbox) const { return m_hit_test.is_hovered(hitbox); }
+bool Window::is_hovered_for_scroll(HitboxId hitbox) const { return m_hit_test.is_hovered_for_scroll(hitbox); }
+void Window::set_cursor_style(CursorStyle style, HitboxId hitbox) { m_hit_test.request_cursor(style, hitbox); }
+void Window::set_window_cursor_style(CursorStyle style) { m_hit_test.request_cursor(style, std::nullopt); }
 
 void Window::update_cursor()
 {
-    CursorStyle style = CursorStyle::Arrow;
-    for (auto it = m_cursor_requests.rbegin(); it != m_cursor_requests.rend(); ++it) {
-        if (!it->hitbox || is_hovered(*it->hitbox)) {
-            style = it->style;
-            break;
-        }
-    }
+    CursorStyle style = m_hit_test.cursor();
     if (style != m_cursor || m_frame == 1) {
         m_cursor = style;
         if (m_platform)
@@ -275,34 +191,12 @@ void Window::update_cursor()
     }
 }
 
-void Window::push_group(std::string const& name, HitboxId hitbox) { m_groups.emplace_back(name, hitbox); }
-
-void Window::pop_group()
-{
-    if (!m_groups.empty())
-        m_groups.pop_back();
-}
-
-std::optional<HitboxId> Window::group_hitbox(std::string const& name) const
-{
-    for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it)
-        if (it->first == name)
-            return it->second;
-    return std::nullopt;
-}
-
-void Window::set_window_control_area(WindowControlArea area, HitboxId hitbox) { m_control_areas.push_back({ area, hitbox }); }
+void Window::set_window_control_area(WindowControlArea area, HitboxId hitbox) { m_hit_test.set_control_area(area, hitbox); }
 
 WindowControlArea Window::hit_test_window_control(Point position)
 {
     // Answered from the last frame: the topmost hitbox under the point decides.
-    auto hovered = hit_test(position, false);
-    if (hovered.empty())
-        return WindowControlArea::Normal;
-    for (auto it = m_control_areas.rbegin(); it != m_control_areas.rend(); ++it)
-        if (it->hitbox == hovered.front())
-            return it->area;
-    return WindowControlArea::Normal;
+    return m_hit_test.control_area_at(position);
 }
 
 // Painting ---------------------------------------------------------------------
@@ -414,7 +308,7 @@ void Window::record_text(Bounds bounds, std::string text, Rgba color)
 
 void Window::defer_draw(AnyElement element, Point parent_origin, uint32_t priority)
 {
-    m_deferred.push_back({ std::move(element), parent_origin, priority, m_deferred_sequence++, m_id_stack, m_text_styles });
+    m_deferred.push_back({ std::move(element), parent_origin, priority, m_deferred_sequence++, m_stacks.inherited() });
 }
 
 // Input ------------------------------------------------------------------------
@@ -432,9 +326,7 @@ void Window::dispatch_event(InputEvent const& event)
     }, event);
 
     // Hover changes redraw (hover styles and cursors follow the pointer).
-    auto before = m_hovered;
-    compute_hit_test();
-    if (before != m_hovered)
+    if (m_hit_test.update_hover(m_mouse_position))
         mark_dirty();
 
     App::UpdateScope update(m_app);
@@ -689,37 +581,16 @@ Tiling Window::tiling() const { return m_platform ? m_platform->tiling() : Tilin
 WindowDecorations Window::decorations() const { return m_platform ? m_platform->decorations() : WindowDecorations::Server; }
 std::optional<uint64_t> Window::native_x11_window() const { return m_platform ? m_platform->native_x11_window() : std::nullopt; }
 
-// Test queries -----------------------------------------------------------------
-
 void Window::record_element_bounds(ElementId const* id, Bounds bounds) { m_element_bounds.emplace_back(id, bounds); }
-
-std::optional<Bounds> Window::element_bounds(ElementId const& id) const
-{
-    for (auto it = m_element_bounds.rbegin(); it != m_element_bounds.rend(); ++it)
-        if (*it->first == id)
-            return it->second;
-    return std::nullopt;
-}
-
-std::vector<Bounds> Window::all_element_bounds(ElementId const& id) const
-{
-    std::vector<Bounds> out;
-    for (auto const& [eid, b] : m_element_bounds)
-        if (*eid == id)
-            out.push_back(b);
-    return out;
-}
 
 // AnyElement -------------------------------------------------------------------
 
 LayoutId AnyElement::request_layout(Window& window, App& app)
 {
-    auto const* id = m_element->id();
-    if (id)
-        window.push_element_id(*id);
+    std::optional<ElementIdScope> scope;
+    if (auto const* id = m_element->id())
+        scope.emplace(window, *id);
     m_layout = m_element->request_layout(window, app);
-    if (id)
-        window.pop_element_id();
     return m_layout;
 }
 
@@ -732,24 +603,20 @@ void AnyElement::prepaint_at(Point parent_origin, Window& window, App& app)
 void AnyElement::prepaint_with_bounds(Bounds bounds, Window& window, App& app)
 {
     m_bounds = bounds;
-    auto const* id = m_element->id();
-    if (id) {
-        window.push_element_id(*id);
+    std::optional<ElementIdScope> scope;
+    if (auto const* id = m_element->id()) {
+        scope.emplace(window, *id);
         window.record_element_bounds(id, bounds);
     }
     m_element->prepaint(bounds, window, app);
-    if (id)
-        window.pop_element_id();
 }
 
 void AnyElement::paint(Window& window, App& app)
 {
-    auto const* id = m_element->id();
-    if (id)
-        window.push_element_id(*id);
+    std::optional<ElementIdScope> scope;
+    if (auto const* id = m_element->id())
+        scope.emplace(window, *id);
     m_element->paint(m_bounds, window, app);
-    if (id)
-        window.pop_element_id();
 }
 
 LayoutId Empty::request_layout(Window& window, App&)

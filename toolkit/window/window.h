@@ -4,10 +4,13 @@
 // paints the element tree of its root view each frame, keeps persistent
 // element state, hitboxes and event listeners, and dispatches input. The
 // other half is a `PlatformWindow` (SDL2 on a desktop, headless in tests).
+// What boxes hand down to their children is in frame_stacks.h, hit testing
+// in hit_test.h and the state kept across frames in element_state_store.h;
+// the queries only tests make are on `TestWindow`.
 //
 // Sections: construction and root view; frame; geometry and text; element
 // ids and state; masks and opacity; hitboxes and cursors; painting;
-// deferred draws; input; window controls and lifecycle; test queries.
+// deferred draws; input; window controls and lifecycle.
 
 #include "toolkit/app/app.h"
 #include "toolkit/element/element.h"
@@ -18,6 +21,9 @@
 #include "toolkit/layout/flex_layout.h"
 #include "toolkit/scene/path_builder.h"
 #include "toolkit/scene/scene.h"
+#include "toolkit/window/element_state_store.h"
+#include "toolkit/window/frame_stacks.h"
+#include "toolkit/window/hit_test.h"
 #include "toolkit/window/hitbox.h"
 #include "toolkit/window/input_event.h"
 #include "toolkit/window/platform.h"
@@ -28,7 +34,6 @@
 #include <memory>
 #include <optional>
 #include <typeindex>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -79,32 +84,27 @@ public:
     TextBackend& text_backend() { return *m_text_backend; }
     void set_text_backend(std::shared_ptr<TextBackend> system);
     /// The text style inherited at this point of the tree.
-    TextStyle const& text_style() const { return m_text_styles.back(); }
-    void push_text_style(TextStyleRefinement const& refinement);
-    void pop_text_style();
+    TextStyle const& text_style() const { return m_stacks.text_style(); }
     LayoutEngine& layout_engine() { return m_layout; }
 
     // Element ids and state -------------------------------------------------
 
-    void push_element_id(ElementId const& id);
-    void pop_element_id();
-    GlobalElementId current_global_id() const { return m_id_stack.back(); }
+    /// The levels boxes hand down while the tree is walked; opened by the
+    /// scope objects of frame_stacks.h.
+    FrameStacks& frame_stacks() { return m_stacks; }
+    GlobalElementId current_global_id() const { return m_stacks.current_global_id(); }
     /// The state of type S kept under `id` (created with its default); kept
     /// across frames for as long as some frame asks for it.
     template<typename S>
-    S& element_state(GlobalElementId id);
+    S& element_state(GlobalElementId id) { return m_element_state.get<S>(id, m_frame); }
     /// The state if it exists, without keeping it alive.
     template<typename S>
-    S* find_element_state(GlobalElementId id);
+    S* find_element_state(GlobalElementId id) { return m_element_state.find<S>(id); }
 
     // Masks and opacity -----------------------------------------------------
 
-    ContentMask content_mask() const { return m_masks.back(); }
-    void push_content_mask(Bounds bounds);
-    void pop_content_mask();
-    float opacity() const { return m_opacities.back(); }
-    void push_opacity(float opacity);
-    void pop_opacity();
+    ContentMask content_mask() const { return m_stacks.content_mask(); }
+    float opacity() const { return m_stacks.opacity(); }
 
     // Hitboxes and cursors --------------------------------------------------
 
@@ -117,10 +117,8 @@ public:
     void set_cursor_style(CursorStyle style, HitboxId hitbox);
     /// Shows `style` everywhere for this frame (during a drag, say).
     void set_window_cursor_style(CursorStyle style);
-    /// Registers a named group's hitbox for descendants' group-hover styles.
-    void push_group(std::string const& name, HitboxId hitbox);
-    void pop_group();
-    std::optional<HitboxId> group_hitbox(std::string const& name) const;
+    /// The hitbox of the innermost open group of that name (see `GroupScope`).
+    std::optional<HitboxId> group_hitbox(std::string const& name) const { return m_stacks.group_hitbox(name); }
 
     // Painting --------------------------------------------------------------
 
@@ -225,15 +223,9 @@ public:
     void mark_closing() { m_closing = true; }
     void set_active(bool active);
 
-    // Test queries ----------------------------------------------------------
-
-    /// The window bounds of the last element drawn with this id this frame.
-    std::optional<Bounds> element_bounds(ElementId const& id) const;
-    /// The bounds of every element drawn with this id this frame.
-    std::vector<Bounds> all_element_bounds(ElementId const& id) const;
-    /// Called by elements with ids during prepaint.
+    /// Notes where an element with an id was placed this frame (for tests,
+    /// which read it through `TestWindow`); called during prepaint.
     void record_element_bounds(ElementId const* id, Bounds bounds);
-    CursorStyle cursor_style() const { return m_cursor; }
 
     // PlatformWindowCallbacks
     void on_input(InputEvent const& event) override;
@@ -251,49 +243,21 @@ public:
     void on_file_drop(std::vector<std::string> const& paths, Point position) override { dispatch_file_drop(paths, position); }
 
 private:
-    struct StateKey {
-        GlobalElementId id;
-        std::type_index type;
-        friend bool operator==(StateKey const&, StateKey const&) = default;
-    };
-    struct StateKeyHash {
-        size_t operator()(StateKey const& k) const { return k.id ^ (k.type.hash_code() * 0x9e3779b97f4a7c15ull); }
-    };
-    struct StateBox {
-        virtual ~StateBox() = default;
-    };
-    template<typename S>
-    struct StateBoxOf final : StateBox {
-        S value {};
-    };
-    struct StateEntry {
-        std::unique_ptr<StateBox> box;
-        uint64_t last_frame = 0;
-    };
+    friend class TestWindow;
+
     struct Deferred {
         AnyElement element;
         Point parent_origin;
         uint32_t priority = 0;
         uint32_t sequence = 0;
-        std::vector<GlobalElementId> id_stack;
-        std::vector<TextStyle> text_styles;
+        FrameStacks::Inherited inherited;
     };
     struct Listener {
         size_t event_index;
         MouseListener fn;
     };
-    struct CursorRequest {
-        CursorStyle style;
-        std::optional<HitboxId> hitbox;
-    };
-    struct ControlArea {
-        WindowControlArea area;
-        HitboxId hitbox;
-    };
 
     void build_frame(Size size);
-    void compute_hit_test();
-    std::vector<HitboxId> hit_test(Point position, bool for_scroll) const;
     void update_cursor();
 
     App& m_app;
@@ -312,19 +276,11 @@ private:
     std::vector<Deferred> m_deferred;
     uint32_t m_deferred_sequence = 0;
 
-    std::vector<GlobalElementId> m_id_stack;
-    std::vector<TextStyle> m_text_styles;
-    std::vector<ContentMask> m_masks;
-    std::vector<float> m_opacities;
-    std::vector<std::pair<std::string, HitboxId>> m_groups;
-    std::unordered_map<StateKey, StateEntry, StateKeyHash> m_element_state;
+    FrameStacks m_stacks;
+    ElementStateStore m_element_state;
     std::vector<std::pair<ElementId const*, Bounds>> m_element_bounds;
 
-    std::vector<Hitbox> m_hitboxes;
-    std::vector<HitboxId> m_hovered;
-    std::vector<HitboxId> m_hovered_for_scroll;
-    std::vector<CursorRequest> m_cursor_requests;
-    std::vector<ControlArea> m_control_areas;
+    HitTest m_hit_test;
     CursorStyle m_cursor = CursorStyle::Arrow;
     std::vector<Listener> m_listeners;
     KeyDispatch m_keys;
@@ -361,26 +317,6 @@ void Window::set_root_view(Entity<V> view)
         return app.update(view, [&](V& v, Context<V>& cx) { return into_any(v.render(window, cx)); });
     };
     mark_dirty();
-}
-
-template<typename S>
-S& Window::element_state(GlobalElementId id)
-{
-    StateKey key { id, std::type_index(typeid(S)) };
-    auto& entry = m_element_state[key];
-    if (!entry.box)
-        entry.box = std::make_unique<StateBoxOf<S>>();
-    entry.last_frame = m_frame;
-    return static_cast<StateBoxOf<S>*>(entry.box.get())->value;
-}
-
-template<typename S>
-S* Window::find_element_state(GlobalElementId id)
-{
-    auto it = m_element_state.find(StateKey { id, std::type_index(typeid(S)) });
-    if (it == m_element_state.end())
-        return nullptr;
-    return &static_cast<StateBoxOf<S>*>(it->second.box.get())->value;
 }
 
 template<typename E>
