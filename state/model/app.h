@@ -119,6 +119,7 @@ struct Add {
     std::filesystem::path path;
     std::optional<std::string> branch;
     std::optional<std::string> name;
+    bool force = false;
 };
 struct Update { };
 struct Load {

@@ -1,0 +1,393 @@
+// Handlers not written yet. Each leaves the model and its effect list as they
+// were and reports itself, so that the reduction tells the user that the
+// request had no effect. Each moves out of this file when it is written.
+
+#include "state/reducer/handler_calls.h"
+#include "state/reducer/handlers.h"
+
+namespace state::reducer {
+
+namespace open {
+void open_repo_with_mode(EffectList&, uint64_t&, AppState&, Path, OpenMode) { handler_not_built("open::open_repo_with_mode"); }
+void repo_opened_ok(EffectList&, RepoHandles&, AppState&, RepoId, RepoSpec, std::shared_ptr<GitRepository>) { handler_not_built("open::repo_opened_ok"); }
+void repo_opened_err(EffectList&, RepoHandles&, AppState&, RepoId, RepoSpec, foundation::Error) { handler_not_built("open::repo_opened_err"); }
+}
+
+namespace session_restore {
+void restore_session(EffectList&, RepoHandles&, uint64_t&, AppState&, std::vector<Path>, std::optional<Path>, std::optional<RestoredTabGroups>)
+{
+    handler_not_built("session_restore::restore_session");
+}
+void restore_tab_groups(AppState&, RestoredTabGroups const&) { handler_not_built("session_restore::restore_tab_groups"); }
+}
+
+namespace close {
+void close_repo(EffectList&, RepoHandles&, AppState&, RepoId) { handler_not_built("close::close_repo"); }
+void close_repos(EffectList&, RepoHandles&, AppState&, std::vector<RepoId>, std::optional<RepoId>) { handler_not_built("close::close_repos"); }
+}
+
+namespace activate {
+void set_active_repo(EffectList&, AppState&, RepoId) { handler_not_built("activate::set_active_repo"); }
+void activate(AppState&, RepoId, EffectList&, bool) { handler_not_built("activate::activate"); }
+}
+
+namespace tabs {
+void reorder_repo_tabs(EffectList&, AppState&, RepoId, std::optional<RepoId>) { handler_not_built("tabs::reorder_repo_tabs"); }
+}
+
+namespace watcher {
+void reload_repo(EffectList&, AppState&, RepoId) { handler_not_built("watcher::reload_repo"); }
+void repo_externally_changed(EffectList&, AppState&, RepoId, RepoExternalChange) { handler_not_built("watcher::repo_externally_changed"); }
+}
+
+namespace repos {
+void set_fetch_prune_deleted_remote_tracking_branches(EffectList&, AppState&, RepoId, bool)
+{
+    handler_not_built("repos::set_fetch_prune_deleted_remote_tracking_branches");
+}
+}
+
+void cancel_git_operation(EffectList&, OpenRepos&, RepoId, GitOperationId) { handler_not_built("reducer::cancel_git_operation"); }
+void submit_auth_prompt(EffectList&, RepoHandles&, uint64_t&, AppState&, std::optional<std::string>, std::string)
+{
+    handler_not_built("reducer::submit_auth_prompt");
+}
+void reorder_tab_group(EffectList&, AppState&, TabGroupId, std::optional<RepoId>) { handler_not_built("reducer::reorder_tab_group"); }
+
+namespace history {
+void set_history_scope(EffectList&, OpenRepos&, RepoId, HistoryMode) { handler_not_built("history::set_history_scope"); }
+void set_history_author_filter(EffectList&, OpenRepos&, RepoId, std::optional<std::string>) { handler_not_built("history::set_history_author_filter"); }
+void set_history_solo(EffectList&, OpenRepos&, RepoId, std::vector<std::string>) { handler_not_built("history::set_history_solo"); }
+void load_more_history(EffectList&, OpenRepos&, RepoId) { handler_not_built("history::load_more_history"); }
+void load_recent_commit_messages(EffectList&, OpenRepos&, RepoId, uint64_t) { handler_not_built("history::load_recent_commit_messages"); }
+void load_hover_commit_message(EffectList&, OpenRepos&, RepoId, CommitId) { handler_not_built("history::load_hover_commit_message"); }
+void load_commit_messages(EffectList&, OpenRepos&, RepoId, std::vector<CommitId>) { handler_not_built("history::load_commit_messages"); }
+void load_file_history(EffectList&, OpenRepos&, RepoId, Path, uint64_t) { handler_not_built("history::load_file_history"); }
+void load_blame(EffectList&, OpenRepos&, RepoId, Path, BlameSource) { handler_not_built("history::load_blame"); }
+void reveal_commit(EffectList&, OpenRepos&, RepoId, CommitId) { handler_not_built("history::reveal_commit"); }
+void finish_commit_reveal(EffectList&, OpenRepos&, RepoId) { handler_not_built("history::finish_commit_reveal"); }
+void log_loaded(EffectList&, OpenRepos&, RepoId, uint64_t, HistoryMode, std::optional<LogCursor>, foundation::Result<LogPage>)
+{
+    handler_not_built("history::log_loaded");
+}
+void log_chunk_loaded(EffectList&, OpenRepos&, RepoId, uint64_t, std::vector<Commit>, uint64_t) { handler_not_built("history::log_chunk_loaded"); }
+void recent_commit_messages_loaded(EffectList&, OpenRepos&, RepoId, uint64_t, foundation::Result<std::vector<RecentCommitMessage>>)
+{
+    handler_not_built("history::recent_commit_messages_loaded");
+}
+void hover_commit_message_loaded(EffectList&, OpenRepos&, RepoId, CommitId, foundation::Result<std::string>)
+{
+    handler_not_built("history::hover_commit_message_loaded");
+}
+void commit_messages_loaded(EffectList&, OpenRepos&, RepoId, std::vector<CommitId>, foundation::Result<std::vector<std::string>>)
+{
+    handler_not_built("history::commit_messages_loaded");
+}
+void file_history_loaded(EffectList&, OpenRepos&, RepoId, Path, foundation::Result<LogPage>) { handler_not_built("history::file_history_loaded"); }
+void blame_loaded(EffectList&, OpenRepos&, RepoId, Path, BlameSource, foundation::Result<std::vector<BlameLine>>)
+{
+    handler_not_built("history::blame_loaded");
+}
+void commit_details_loaded(EffectList&, OpenRepos&, RepoId, CommitId, foundation::Result<CommitDetails>)
+{
+    handler_not_built("history::commit_details_loaded");
+}
+void commit_push_state_loaded(EffectList&, OpenRepos&, RepoId, CommitId, foundation::Result<bool>) { handler_not_built("history::commit_push_state_loaded"); }
+void commit_reveal_resolved(EffectList&, AppState&, RepoId, CommitId, foundation::Result<CommitDetails>)
+{
+    handler_not_built("history::commit_reveal_resolved");
+}
+}
+
+namespace selection {
+void select_commit_multi(EffectList&, AppState&, RepoId, CommitId, CommitSelectMode, std::optional<uint64_t>, std::optional<std::vector<CommitId>>)
+{
+    handler_not_built("selection::select_commit_multi");
+}
+void clear_commit_selection(EffectList&, OpenRepos&, RepoId) { handler_not_built("selection::clear_commit_selection"); }
+void compare_range(EffectList&, OpenRepos&, RepoId, CommitId, std::optional<CommitId>, std::string, std::string, ClearMultiSelection)
+{
+    handler_not_built("selection::compare_range");
+}
+void clear_comparison(EffectList&, OpenRepos&, RepoId) { handler_not_built("selection::clear_comparison"); }
+void mark_for_comparison(EffectList&, OpenRepos&, RepoId, CommitId, std::string) { handler_not_built("selection::mark_for_comparison"); }
+void compare_with_marked(EffectList&, OpenRepos&, RepoId, CommitId, std::string) { handler_not_built("selection::compare_with_marked"); }
+void clear_comparison_mark(EffectList&, OpenRepos&, RepoId) { handler_not_built("selection::clear_comparison_mark"); }
+void select_worktree_uncommitted(EffectList&, OpenRepos&, RepoId, Path) { handler_not_built("selection::select_worktree_uncommitted"); }
+void range_files_loaded(EffectList&, OpenRepos&, RepoId, CommitId, std::optional<CommitId>, uint64_t, foundation::Result<std::vector<CommitFileChange>>)
+{
+    handler_not_built("selection::range_files_loaded");
+}
+}
+
+namespace diff_pane {
+void select_diff(EffectList&, OpenRepos&, RepoId, DiffTarget) { handler_not_built("diff_pane::select_diff"); }
+void select_conflict_diff(EffectList&, OpenRepos&, RepoId, Path) { handler_not_built("diff_pane::select_conflict_diff"); }
+void clear_diff_selection(EffectList&, OpenRepos&, RepoId) { handler_not_built("diff_pane::clear_diff_selection"); }
+void open_file_content(EffectList&, AppState&, RepoId, FileSource, Path) { handler_not_built("diff_pane::open_file_content"); }
+void open_file_editor(EffectList&, OpenRepos&, RepoId, Path) { handler_not_built("diff_pane::open_file_editor"); }
+void exit_diff_edit_mode(EffectList&, OpenRepos&, RepoId) { handler_not_built("diff_pane::exit_diff_edit_mode"); }
+void diff_loaded(EffectList&, OpenRepos&, RepoId, DiffTarget, foundation::Result<Diff>) { handler_not_built("diff_pane::diff_loaded"); }
+void diff_file_loaded(EffectList&, OpenRepos&, RepoId, DiffTarget, foundation::Result<std::optional<FileDiffText>>)
+{
+    handler_not_built("diff_pane::diff_file_loaded");
+}
+void diff_preview_text_file_loaded(EffectList&, OpenRepos&, RepoId, DiffTarget, DiffPreviewTextSide, foundation::Result<std::optional<Path>>)
+{
+    handler_not_built("diff_pane::diff_preview_text_file_loaded");
+}
+void submodule_summary_loaded(EffectList&, OpenRepos&, RepoId, DiffTarget, foundation::Result<SubmoduleDiffSummary>)
+{
+    handler_not_built("diff_pane::submodule_summary_loaded");
+}
+void diff_file_image_loaded(EffectList&, OpenRepos&, RepoId, DiffTarget, foundation::Result<std::optional<FileDiffImage>>)
+{
+    handler_not_built("diff_pane::diff_file_image_loaded");
+}
+}
+
+namespace inline_diff {
+void open(EffectList&, OpenRepos&, RepoId, ForeignDiffOrigin, Path, Path, std::vector<InlineSubmoduleDiffEntry>, uint64_t)
+{
+    handler_not_built("inline_diff::open");
+}
+void select(EffectList&, OpenRepos&, RepoId, uint64_t) { handler_not_built("inline_diff::select"); }
+void close(EffectList&, OpenRepos&, RepoId) { handler_not_built("inline_diff::close"); }
+void diff_loaded(EffectList&, OpenRepos&, RepoId, uint64_t, DiffTarget, foundation::Result<Diff>) { handler_not_built("inline_diff::diff_loaded"); }
+void diff_file_loaded(EffectList&, OpenRepos&, RepoId, uint64_t, DiffTarget, foundation::Result<std::optional<FileDiffText>>)
+{
+    handler_not_built("inline_diff::diff_file_loaded");
+}
+void diff_file_image_loaded(EffectList&, OpenRepos&, RepoId, uint64_t, DiffTarget, foundation::Result<std::optional<FileDiffImage>>)
+{
+    handler_not_built("inline_diff::diff_file_image_loaded");
+}
+}
+
+namespace loads {
+void ensure_sidebar_data(EffectList&, OpenRepos&, RepoId, SidebarDataRequest) { handler_not_built("loads::ensure_sidebar_data"); }
+void load_stashes(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_stashes"); }
+void load_reflog(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_reflog"); }
+void load_worktrees(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_worktrees"); }
+void load_ref_metadata(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_ref_metadata"); }
+void load_submodules(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_submodules"); }
+void load_tags(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_tags"); }
+void load_remote_tags(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_remote_tags"); }
+void refresh_branches(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::refresh_branches"); }
+void branches_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<Branch>>) { handler_not_built("loads::branches_loaded"); }
+void remotes_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<Remote>>) { handler_not_built("loads::remotes_loaded"); }
+void remote_branches_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<RemoteBranch>>)
+{
+    handler_not_built("loads::remote_branches_loaded");
+}
+void head_branch_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::string>) { handler_not_built("loads::head_branch_loaded"); }
+void upstream_divergence_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::optional<UpstreamDivergence>>)
+{
+    handler_not_built("loads::upstream_divergence_loaded");
+}
+void tags_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<Tag>>) { handler_not_built("loads::tags_loaded"); }
+void remote_tags_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<RemoteTag>>) { handler_not_built("loads::remote_tags_loaded"); }
+void stashes_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<StashEntry>>) { handler_not_built("loads::stashes_loaded"); }
+void reflog_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<ReflogEntry>>) { handler_not_built("loads::reflog_loaded"); }
+void worktrees_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<Worktree>>) { handler_not_built("loads::worktrees_loaded"); }
+void ref_metadata_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<std::pair<std::string, RefMetadata>>>)
+{
+    handler_not_built("loads::ref_metadata_loaded");
+}
+void submodules_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<Submodule>>) { handler_not_built("loads::submodules_loaded"); }
+}
+
+namespace status {
+void worktree_status_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<FileStatus>>)
+{
+    handler_not_built("status::worktree_status_loaded");
+}
+void staged_status_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<FileStatus>>) { handler_not_built("status::staged_status_loaded"); }
+void status_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<RepoStatus>) { handler_not_built("status::status_loaded"); }
+void worktree_numstat_loaded(EffectList&, OpenRepos&, RepoId, uint64_t, foundation::Result<std::vector<CommitFileChange>>)
+{
+    handler_not_built("status::worktree_numstat_loaded");
+}
+}
+
+namespace sequencer {
+void rebase_state_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<SequencerState>) { handler_not_built("sequencer::rebase_state_loaded"); }
+void interactive_rebase_setup_loaded(EffectList&, OpenRepos&, RepoId, std::string, foundation::Result<std::vector<InteractiveRebaseEntry>>)
+{
+    handler_not_built("sequencer::interactive_rebase_setup_loaded");
+}
+void interactive_cherry_pick_messages_loaded(EffectList&, OpenRepos&, RepoId, std::vector<std::string>,
+    foundation::Result<std::vector<std::pair<std::string, std::string>>>)
+{
+    handler_not_built("sequencer::interactive_cherry_pick_messages_loaded");
+}
+void merge_commit_message_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::optional<std::string>>)
+{
+    handler_not_built("sequencer::merge_commit_message_loaded");
+}
+}
+
+namespace worktrees {
+void load_worktree_dirty(EffectList&, OpenRepos&, RepoId) { handler_not_built("worktrees::load_worktree_dirty"); }
+void worktree_dirty_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<WorktreeDirtySummary>>)
+{
+    handler_not_built("worktrees::worktree_dirty_loaded");
+}
+}
+
+namespace change_request {
+void load_change_request_preview(EffectList&, OpenRepos&, RepoId, std::string, std::string) { handler_not_built("change_request::load_change_request_preview"); }
+void change_request_preview_loaded(EffectList&, OpenRepos&, RepoId, std::string, std::string, foundation::Result<ChangeRequestPreview>)
+{
+    handler_not_built("change_request::change_request_preview_loaded");
+}
+void change_request_created(EffectList&, OpenRepos&, RepoId, foundation::Result<CreatedChangeRequest>)
+{
+    handler_not_built("change_request::change_request_created");
+}
+}
+
+namespace conflict {
+void load_conflict_file(EffectList&, OpenRepos&, RepoId, Path, ConflictFileLoadMode) { handler_not_built("conflict::load_conflict_file"); }
+void conflict_file_loaded(EffectList&, OpenRepos&, RepoId, Path, foundation::Result<std::optional<ConflictFile>>, std::optional<ConflictSession>)
+{
+    handler_not_built("conflict::conflict_file_loaded");
+}
+}
+
+namespace file_browser {
+void load_file_browser(EffectList&, OpenRepos&, RepoId, FileSource) { handler_not_built("file_browser::load_file_browser"); }
+void toggle_file_browser_dir(EffectList&, OpenRepos&, RepoId, Path) { handler_not_built("file_browser::toggle_file_browser_dir"); }
+void set_file_browser_dir_expanded_recursive(EffectList&, OpenRepos&, RepoId, Path, bool)
+{
+    handler_not_built("file_browser::set_file_browser_dir_expanded_recursive");
+}
+void set_file_browser_search(EffectList&, OpenRepos&, RepoId, std::string) { handler_not_built("file_browser::set_file_browser_search"); }
+void reveal_file_browser_path(EffectList&, OpenRepos&, RepoId, Path) { handler_not_built("file_browser::reveal_file_browser_path"); }
+void set_file_browser_source(EffectList&, OpenRepos&, RepoId, FileSource) { handler_not_built("file_browser::set_file_browser_source"); }
+void load_all_files(EffectList&, OpenRepos&, RepoId, AllFilesSource) { handler_not_built("file_browser::load_all_files"); }
+void browse_repository_at_commit(EffectList&, AppState&, RepoId, CommitId) { handler_not_built("file_browser::browse_repository_at_commit"); }
+void reset_browse_to_live(EffectList&, AppState&, RepoId) { handler_not_built("file_browser::reset_browse_to_live"); }
+void set_sidebar_mode(EffectList&, AppState&, SidebarMode) { handler_not_built("file_browser::set_sidebar_mode"); }
+void file_browser_loaded(EffectList&, OpenRepos&, RepoId, FileSource, foundation::Result<std::vector<FileEntry>>)
+{
+    handler_not_built("file_browser::file_browser_loaded");
+}
+void all_files_loaded(EffectList&, OpenRepos&, RepoId, AllFilesSource, foundation::Result<std::vector<FileEntry>>)
+{
+    handler_not_built("file_browser::all_files_loaded");
+}
+}
+
+namespace nav {
+void viewer(EffectList&, OpenRepos&, RepoId, NavDirection) { handler_not_built("nav::viewer"); }
+void global(EffectList&, AppState&, RepoId, NavDirection) { handler_not_built("nav::global"); }
+}
+
+namespace actions {
+void open_interactive_cherry_pick_setup(EffectList&, OpenRepos&, RepoId, std::vector<InteractiveRebaseEntry>, std::vector<std::pair<std::string, uint8_t>>)
+{
+    handler_not_built("actions::open_interactive_cherry_pick_setup");
+}
+void squash_commits(EffectList&, AppState&, RepoId, CommitId, CommitId, std::string, uint64_t) { handler_not_built("actions::squash_commits"); }
+void drop_selected_commits(EffectList&, AppState&, RepoId) { handler_not_built("actions::drop_selected_commits"); }
+void move_selected_commits_down(EffectList&, AppState&, RepoId) { handler_not_built("actions::move_selected_commits_down"); }
+}
+
+namespace squash {
+void prepare_squash(EffectList&, OpenRepos&, RepoId) { handler_not_built("squash::prepare_squash"); }
+void squash_selected_commits(EffectList&, AppState&, RepoId) { handler_not_built("squash::squash_selected_commits"); }
+void squash_message_preview_loaded(EffectList&, AppState&, RepoId, CommitId, CommitId, foundation::Result<std::string>)
+{
+    handler_not_built("squash::squash_message_preview_loaded");
+}
+void squash_rebase_setup_loaded(EffectList&, AppState&, RepoId, std::string, CommitId, std::vector<CommitId>, CommitId, std::string, uint64_t,
+    foundation::Result<std::vector<InteractiveRebaseEntry>>)
+{
+    handler_not_built("squash::squash_rebase_setup_loaded");
+}
+}
+
+namespace rewrite {
+void rewrite_rebase_setup_loaded(EffectList&, AppState&, RepoId, std::string, CommitId, HistoryRewrite, foundation::Result<std::vector<InteractiveRebaseEntry>>)
+{
+    handler_not_built("rewrite::rewrite_rebase_setup_loaded");
+}
+}
+
+namespace clone {
+void clone_repo(EffectList&, uint64_t&, AppState&, std::string, Path) { handler_not_built("clone::clone_repo"); }
+void abort_clone_repo(EffectList&, std::vector<CloneOpState>&, Path) { handler_not_built("clone::abort_clone_repo"); }
+void dismiss_clone(EffectList&, AppState&, Path) { handler_not_built("clone::dismiss_clone"); }
+void clone_repo_progress(EffectList&, std::vector<CloneOpState>&, SharedPath, std::string) { handler_not_built("clone::clone_repo_progress"); }
+}
+
+void submodule_trust_checked(EffectList&, AppState&, RepoId, SubmoduleTrustPromptOperation, foundation::Result<SubmoduleTrustDecision>)
+{
+    handler_not_built("reducer::submodule_trust_checked");
+}
+
+namespace tab_groups {
+void create_tab_group(EffectList&, AppState&, RepoId, std::string, TabGroupColor) { handler_not_built("tab_groups::create_tab_group"); }
+void create_tab_group_with_members(EffectList&, AppState&, std::vector<RepoId>, std::string, TabGroupColor)
+{
+    handler_not_built("tab_groups::create_tab_group_with_members");
+}
+void add_tab_to_group(EffectList&, AppState&, RepoId, TabGroupId) { handler_not_built("tab_groups::add_tab_to_group"); }
+void remove_tab_from_group(EffectList&, AppState&, RepoId) { handler_not_built("tab_groups::remove_tab_from_group"); }
+void rename_tab_group(EffectList&, std::vector<tab_group::TabGroup>&, TabGroupId, std::string) { handler_not_built("tab_groups::rename_tab_group"); }
+void ungroup_tab_group(EffectList&, AppState&, TabGroupId) { handler_not_built("tab_groups::ungroup_tab_group"); }
+}
+
+namespace merge_editor {
+void set_hide_resolved(EffectList&, OpenRepos&, RepoId, RepoPath, bool) { handler_not_built("merge_editor::set_hide_resolved"); }
+void apply_bulk_choice(EffectList&, OpenRepos&, RepoId, RepoPath, ConflictBulkChoice, ConflictBulkScope) { handler_not_built("merge_editor::apply_bulk_choice"); }
+void set_region_choice_inline(OpenRepos&, RepoId, RepoPath const&, uint64_t, ConflictRegionChoice) { handler_not_built("merge_editor::set_region_choice_inline"); }
+void toggle_region_source(EffectList&, OpenRepos&, RepoId, RepoPath, uint64_t, MergeSource) { handler_not_built("merge_editor::toggle_region_source"); }
+void replace_region_selection(EffectList&, OpenRepos&, RepoId, RepoPath, uint64_t, OrderedSelection)
+{
+    handler_not_built("merge_editor::replace_region_selection");
+}
+void toggle_plan_block_source(EffectList&, OpenRepos&, RepoId, RepoPath, MergeBlockId, MergeSource) { handler_not_built("merge_editor::toggle_plan_block_source"); }
+void replace_plan_block_selection(EffectList&, OpenRepos&, RepoId, RepoPath, MergeBlockId, OrderedSelection)
+{
+    handler_not_built("merge_editor::replace_plan_block_selection");
+}
+void sync_region_resolutions(EffectList&, OpenRepos&, RepoId, RepoPath, std::vector<ConflictRegionResolutionUpdate>)
+{
+    handler_not_built("merge_editor::sync_region_resolutions");
+}
+void apply_autosolve(EffectList&, OpenRepos&, RepoId, RepoPath, ConflictAutosolveMode, bool) { handler_not_built("merge_editor::apply_autosolve"); }
+void reset_resolutions_inline(OpenRepos&, RepoId, RepoPath const&) { handler_not_built("merge_editor::reset_resolutions_inline"); }
+void restructure(EffectList&, OpenRepos&, RepoId, RepoPath, uint64_t, uint64_t, ConflictRegionEdit) { handler_not_built("merge_editor::restructure"); }
+void add_manual_alignment(EffectList&, OpenRepos&, RepoId, RepoPath, ManualAlignment, uint64_t) { handler_not_built("merge_editor::add_manual_alignment"); }
+void clear_manual_alignments(EffectList&, OpenRepos&, RepoId, RepoPath, uint64_t) { handler_not_built("merge_editor::clear_manual_alignments"); }
+}
+
+namespace hooks {
+void started(RepoState&, GitOperationId, std::string, std::optional<std::string>, WallTime) { handler_not_built("hooks::started"); }
+void apply_event(RepoState&, uint64_t, GitOperationId, GitOperationEvent) { handler_not_built("hooks::apply_event"); }
+}
+
+namespace completions {
+void repo_action_finished(EffectList&, AppState&, RepoId, RepoActionKind, foundation::Result<void>) { handler_not_built("completions::repo_action_finished"); }
+}
+
+void git_operation_finished(EffectList&, RepoHandles&, uint64_t&, AppState&, RepoId, GitOperationId, GitOperationOuterOutcome, std::chrono::nanoseconds,
+    Box<InternalMsg>)
+{
+    handler_not_built("reducer::git_operation_finished");
+}
+void clone_repo_finished(EffectList&, AppState&, std::string, Path, foundation::Result<CommandOutput>) { handler_not_built("reducer::clone_repo_finished"); }
+void commit_finished(EffectList&, AppState&, RepoId, foundation::Result<CommitOperationOutcome>, CommitKind) { handler_not_built("reducer::commit_finished"); }
+void safe_push_after_commit_finished(EffectList&, RepoHandles&, AppState&, RepoId, SafePushAfterCommitContext, std::optional<StagedGitAuth>,
+    foundation::Result<SafePushAfterCommitDecision>)
+{
+    handler_not_built("reducer::safe_push_after_commit_finished");
+}
+void repo_command_finished(EffectList&, RepoHandles&, uint64_t&, AppState&, RepoId, RepoCommandKind, foundation::Result<CommandOutput>)
+{
+    handler_not_built("reducer::repo_command_finished");
+}
+
+}
