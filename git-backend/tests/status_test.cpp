@@ -143,9 +143,9 @@ size_t hashed_by_status(Fixture& fixture)
 {
     auto view = MUST(fixture.shared->view());
     Lane lane;
-    size_t hashed = 0;
-    MUST(worktree::collect(view, lane, false, &hashed));
-    return hashed;
+    worktree::Report report;
+    MUST(worktree::collect(view, lane, false, &report));
+    return report.hashed;
 }
 
 Lane without_conflict_details(Lane lane)
@@ -363,17 +363,90 @@ TEST(StatusConflicts, ResolutionCheckLooksForACompleteMarkerBlock)
     EXPECT_FALSE(conflicts::resolved_in_worktree(dir.path(), "f", Conflict::DeletedByUs));
 }
 
-TEST(StatusGitlinks, PorcelainRecordsOfSubmodulesOnly)
+TEST(StatusPipeline, TouchedFilesAreComparedAsAttributeRulesStoreThem)
 {
-    std::string output = std::string("1 .M N... 160000 160000 160000 abc abc sub one\0", 47)
-        + std::string("1 M. N... 100644 100644 100644 abc def file.txt\0", 48)
-        + std::string("2 R. N... 160000 160000 160000 abc abc R100 moved\0old\0", 54)
-        + std::string("1 M. S... 160000 160000 160000 abc def staged sub\0", 50);
-    Lane staged;
-    Lane unstaged;
-    gitlinks::add_porcelain_records(output, staged, unstaged);
-    EXPECT_EQ(lane_text(staged), "Modified staged sub\n");
-    EXPECT_EQ(lane_text(unstaged), "Modified sub one\n");
+    struct Case {
+        char const* name;
+        int touched;
+        bool rules_tracked;
+    };
+    Case const cases[] = {
+        { "many files, tracked rules", 40, true },
+        { "one file, tracked rules", 1, true },
+        { "many files, untracked rules", 40, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto repo = TestRepo::init();
+        // A filter driver stores text in capitals: only a hash of the converted
+        // content tells the touched files clean.
+        repo.git({ "config", "filter.upper.clean", "tr a-z A-Z" });
+        repo.write(".gitattributes", "*.txt filter=upper\n");
+        for (int i = 0; i < c.touched; ++i)
+            repo.write(fmt::format("f{}.txt", i), "one\ntwo\n");
+        repo.write("changed.txt", "abc\n");
+        repo.git({ "add", "." });
+        if (!c.rules_tracked)
+            repo.git({ "rm", "-q", "--cached", ".gitattributes" });
+        repo.git({ "commit", "-q", "-m", "files" });
+        time_t past = ::time(nullptr) - 1000;
+        for (int i = 0; i < c.touched; ++i)
+            set_mtime(repo / fmt::format("f{}.txt", i), past, 0);
+        repo.write("changed.txt", "abd\n");
+        set_mtime(repo / "changed.txt", past, 0);
+        Fixture fixture(repo.path());
+        Lanes ours = fixture.status();
+        EXPECT_EQ(lane_text(ours.unstaged), lane_text(git_status_lanes(repo).unstaged));
+        EXPECT_EQ(lane_text(ours.unstaged), c.rules_tracked ? "Modified changed.txt\n" : "Untracked .gitattributes\nModified changed.txt\n");
+    }
+}
+
+TEST(StatusGitlinks, SubmoduleStatesAgreeWithGit)
+{
+    struct Case {
+        char const* name;
+        std::function<void(TestRepo&)> change;
+        char const* staged;
+        char const* unstaged;
+    };
+    auto commit_in = [](TestRepo& repo, char const* sub) {
+        test_support::run_process({ "git", "-C", (repo / sub).string(), "-c", "user.name=a", "-c", "user.email=a@x", "commit", "-q",
+            "--allow-empty", "-m", "moved" });
+    };
+    Case const cases[] = {
+        { "unchanged", [](TestRepo&) { }, "", "" },
+        { "not checked out", [](TestRepo& repo) {
+             std::filesystem::remove_all(repo / "sub one");
+             std::filesystem::create_directory(repo / "sub one");
+         }, "", "" },
+        { "folder removed", [](TestRepo& repo) { std::filesystem::remove_all(repo / "sub one"); }, "", "Deleted sub one\n" },
+        { "HEAD moved", [&](TestRepo& repo) { commit_in(repo, "sub one"); }, "", "Modified sub one\n" },
+        { "pointer staged", [&](TestRepo& repo) {
+             commit_in(repo, "sub one");
+             repo.git({ "add", "sub one" });
+         }, "Modified sub one\n", "" },
+        { "changed file inside", [](TestRepo& repo) { repo.write("sub one/lib.txt", "changed\n"); }, "", "Modified sub one\n" },
+        { "untracked file inside", [](TestRepo& repo) { repo.write("sub one/new.txt", "new\n"); }, "", "Modified sub one\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto library = TestRepo::init();
+        library.commit_file("lib.txt", "lib\n", "library");
+        auto repo = TestRepo::init();
+        repo.commit_file("top.txt", "t\n", "first");
+        test_support::run_process({ "git", "clone", "-q", library.path().string(), (repo / "sub one").string() });
+        repo.write(".gitmodules", "[submodule \"lib\"]\n\tpath = sub one\n\turl = ../lib\n");
+        repo.git({ "-c", "advice.addEmbeddedRepo=false", "add", ".gitmodules", "sub one" });
+        repo.git({ "commit", "-q", "-m", "submodule" });
+        c.change(repo);
+        Fixture fixture(repo.path());
+        Lanes ours = fixture.status();
+        Lanes git = git_status_lanes(repo);
+        EXPECT_EQ(lane_text(ours.staged), lane_text(git.staged));
+        EXPECT_EQ(lane_text(ours.unstaged), lane_text(git.unstaged));
+        EXPECT_EQ(lane_text(ours.staged), c.staged);
+        EXPECT_EQ(lane_text(ours.unstaged), c.unstaged);
+    }
 }
 
 TEST(FileStamps, IndexStampSeesRewritesAndMissingFiles)

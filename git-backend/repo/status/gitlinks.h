@@ -28,11 +28,11 @@ struct Cache {
 bool may_have_gitlinks(Cache& cache, git_repository* repo, std::filesystem::path const& workdir,
     stamp::RepoFileStamp const& index_stamp);
 
-/// Adds the submodule pointer changes of `git status --porcelain=v2 -z` output to the lanes.
-void add_porcelain_records(std::string_view output, Lane& staged, Lane& unstaged);
-
-/// Asks git for the changed submodule entries and adds them to both lanes;
-/// git's own failures add nothing.
-foundation::Result<void> supplement(std::filesystem::path const& workdir, Lane& staged, Lane& unstaged);
+/// Adds the work-tree changes of the submodules recorded in `index` to the
+/// unstaged lane, as `git status` reports them: a missing folder is Deleted;
+/// a checked-out submodule whose HEAD moved away from the recorded commit,
+/// or whose own work tree has changes or untracked files, is Modified; a
+/// submodule that is not checked out is left alone.
+foundation::Result<void> add_worktree_changes(std::filesystem::path const& workdir, git_index* index, Lane& unstaged);
 
 }

@@ -52,6 +52,46 @@ bool racy(git_index_entry const& entry, timespec const& index_mtime)
         || (entry.mtime.seconds == index_mtime.tv_sec && entry.mtime.nanoseconds >= index_mtime.tv_nsec);
 }
 
+git_index_entry with_stat(git_index_entry const& entry, struct stat const& st)
+{
+    git_index_entry fresh = entry;
+    fresh.ctime = { static_cast<int32_t>(st.st_ctim.tv_sec), static_cast<uint32_t>(st.st_ctim.tv_nsec) };
+    fresh.mtime = { static_cast<int32_t>(st.st_mtim.tv_sec), static_cast<uint32_t>(st.st_mtim.tv_nsec) };
+    fresh.dev = static_cast<uint32_t>(st.st_dev);
+    fresh.ino = static_cast<uint32_t>(st.st_ino);
+    fresh.uid = static_cast<uint32_t>(st.st_uid);
+    fresh.gid = static_cast<uint32_t>(st.st_gid);
+    fresh.file_size = static_cast<uint32_t>(st.st_size);
+    return fresh;
+}
+
+bool same_stat(struct stat const& a, struct stat const& b)
+{
+    return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec
+        && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec && a.st_size == b.st_size && a.st_ino == b.st_ino && a.st_mode == b.st_mode;
+}
+
+// Gives the files found clean by content the stat data they were hashed with,
+// unless they changed since; true when any entry was brought up to date.
+bool refresh_known(git_index* index, std::filesystem::path const& workdir, std::vector<tracked::Refreshable> const& known_clean)
+{
+    time_t const now = std::time(nullptr);
+    bool changed = false;
+    for (auto const& file : known_clean) {
+        git_index_entry const* entry = git_index_get_bypath(index, file.path.c_str(), 0);
+        struct stat st {};
+        if (!entry || ::lstat((workdir / file.path).c_str(), &st) != 0 || !same_stat(st, file.st))
+            continue;
+        // Modified within this second: a rewrite now would leave it racy again.
+        if (st.st_mtim.tv_sec >= now)
+            continue;
+        git_index_entry fresh = with_stat(*entry, st);
+        if (git_index_add(index, &fresh) == 0)
+            changed = true;
+    }
+    return changed;
+}
+
 // Refreshes the entries of `index` in memory; true when any was brought up to date.
 bool refresh_entries(git_repository* repo, git_index* index, std::filesystem::path const& workdir, timespec const& index_mtime)
 {
@@ -85,14 +125,7 @@ bool refresh_entries(git_repository* repo, git_index* index, std::filesystem::pa
             continue;
         if (!git_oid_equal(&id, &entry->id))
             continue;
-        git_index_entry fresh = *entry;
-        fresh.ctime = { static_cast<int32_t>(st.st_ctim.tv_sec), static_cast<uint32_t>(st.st_ctim.tv_nsec) };
-        fresh.mtime = { static_cast<int32_t>(st.st_mtim.tv_sec), static_cast<uint32_t>(st.st_mtim.tv_nsec) };
-        fresh.dev = static_cast<uint32_t>(st.st_dev);
-        fresh.ino = static_cast<uint32_t>(st.st_ino);
-        fresh.uid = static_cast<uint32_t>(st.st_uid);
-        fresh.gid = static_cast<uint32_t>(st.st_gid);
-        fresh.file_size = size;
+        git_index_entry fresh = with_stat(*entry, st);
         // Replacing an entry of the same path and stage keeps the entries' order.
         if (git_index_add(index, &fresh) == 0)
             changed = true;
@@ -130,7 +163,8 @@ bool install(std::filesystem::path const& scratch, std::filesystem::path const& 
 
 }
 
-Outcome refresh(git_repository* repo, std::filesystem::path const& index_file)
+Outcome refresh(git_repository* repo, std::filesystem::path const& index_file,
+    std::optional<std::vector<tracked::Refreshable>> const& known_clean)
 {
     char const* workdir = git_repository_workdir(repo);
     if (!workdir)
@@ -154,7 +188,9 @@ Outcome refresh(git_repository* repo, std::filesystem::path const& index_file)
         git_index* raw = nullptr;
         if (git_index_open(&raw, scratch.c_str()) == 0) {
             libgit::Index index(raw);
-            if (!refresh_entries(repo, index.get(), workdir, index_stat.st_mtim))
+            bool changed = known_clean ? refresh_known(index.get(), workdir, *known_clean)
+                                       : refresh_entries(repo, index.get(), workdir, index_stat.st_mtim);
+            if (!changed)
                 outcome = Outcome::NothingToUpdate;
             else if (git_index_write(index.get()) == 0 && install(scratch, index_file, before))
                 outcome = Outcome::Written;

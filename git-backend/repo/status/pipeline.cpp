@@ -30,10 +30,11 @@ foundation::Result<void> check(foundation::CancellationToken const& token)
 // libgit2 compares sub-second file times, so a file rewritten with the same
 // content keeps being hashed by every status until the index holds its new
 // stat data; refresh the index then, as git does.
-void refresh_after_hashing(StatusCaches& caches, git_repository* repo, stamp::RepoFileStamp const& index_stamp, size_t hashed,
-    Lane const& unstaged)
+void refresh_after_hashing(StatusCaches& caches, git_repository* repo, stamp::RepoFileStamp const& index_stamp,
+    worktree::Report const& report, Lane const& unstaged)
 {
-    if (hashed == 0)
+    size_t hashed = report.hashed;
+    if (hashed == 0 || (report.refreshable && report.refreshable->empty()))
         return;
     size_t modified = static_cast<size_t>(
         std::count_if(unstaged.begin(), unstaged.end(), [](Entry const& entry) { return entry.kind == Kind::Modified; }));
@@ -43,7 +44,7 @@ void refresh_after_hashing(StatusCaches& caches, git_repository* repo, stamp::Re
         if (caches.fruitless_refresh == key)
             return;
     }
-    if (index_refresh::refresh(repo, index_path(repo)) != index_refresh::Outcome::NothingToUpdate)
+    if (index_refresh::refresh(repo, index_path(repo), report.refreshable) != index_refresh::Outcome::NothingToUpdate)
         return;
     std::lock_guard lock(caches.refresh_mutex);
     caches.fruitless_refresh = std::move(key);
@@ -73,8 +74,8 @@ void store_staged(StatusCaches& caches, std::optional<git_oid> const& head, stam
     caches.staged = std::move(entry);
 }
 
-foundation::Result<Lanes> finish(std::filesystem::path const& workdir, git_repository* repo, bool may_have_gitlinks,
-    bool saw_conflict, Lane staged, Lane unstaged)
+foundation::Result<Lanes> finish(std::filesystem::path const& workdir, git_repository* repo, bool saw_conflict, Lane staged,
+    Lane unstaged)
 {
     int state = git_repository_state(repo);
     if (saw_conflict || state != GIT_REPOSITORY_STATE_NONE) {
@@ -92,8 +93,6 @@ foundation::Result<Lanes> finish(std::filesystem::path const& workdir, git_repos
             }
         }
     }
-    if (may_have_gitlinks)
-        TRY(gitlinks::supplement(workdir, staged, unstaged));
     lanes::sort_and_dedup(staged);
     lanes::sort_and_dedup(unstaged);
     std::vector<std::string> conflicted;
@@ -125,11 +124,11 @@ foundation::Result<Lanes> status_cancellable_impl(StatusContext const& context, 
     }
 
     Lane unstaged;
-    size_t hashed = 0;
-    bool saw_conflict = TRY(worktree::collect(view, unstaged, may_have, &hashed));
+    worktree::Report report;
+    bool saw_conflict = TRY(worktree::collect(view, unstaged, may_have, &report));
     TRY(check(token));
-    refresh_after_hashing(context.caches, view, index_stamp, hashed, unstaged);
-    return finish(context.workdir, view, may_have, saw_conflict, std::move(staged), std::move(unstaged));
+    refresh_after_hashing(context.caches, view, index_stamp, report, unstaged);
+    return finish(context.workdir, view, saw_conflict, std::move(staged), std::move(unstaged));
 }
 
 foundation::Result<Lane> staged_status_cancellable_impl(StatusContext const& context, foundation::CancellationToken const& token)
@@ -153,11 +152,6 @@ foundation::Result<Lane> staged_status_cancellable_impl(StatusContext const& con
     context.caches.staged_computations.fetch_add(1, std::memory_order_relaxed);
     Lane staged = TRY(staged_lane(view, head));
     TRY(check(token));
-    if (gitlinks::may_have_gitlinks(context.caches.gitlinks, view, context.workdir, index_stamp)) {
-        Lane scratch;
-        TRY(gitlinks::supplement(context.workdir, staged, scratch));
-        TRY(check(token));
-    }
     lanes::sort_and_dedup(staged);
     auto unmerged = TRY(conflicts::unmerged(view));
     std::vector<std::string> paths;
@@ -176,11 +170,11 @@ foundation::Result<Lane> worktree_status_cancellable_impl(StatusContext const& c
     stamp::RepoFileStamp index_stamp = stamp::index_stamp(index_path(view));
     bool may_have = gitlinks::may_have_gitlinks(context.caches.gitlinks, view, context.workdir, index_stamp);
     Lane unstaged;
-    size_t hashed = 0;
-    bool saw_conflict = TRY(worktree::collect(view, unstaged, may_have, &hashed));
+    worktree::Report report;
+    bool saw_conflict = TRY(worktree::collect(view, unstaged, may_have, &report));
     TRY(check(token));
-    refresh_after_hashing(context.caches, view, index_stamp, hashed, unstaged);
-    Lanes lanes = TRY(finish(context.workdir, view, may_have, saw_conflict, Lane {}, std::move(unstaged)));
+    refresh_after_hashing(context.caches, view, index_stamp, report, unstaged);
+    Lanes lanes = TRY(finish(context.workdir, view, saw_conflict, Lane {}, std::move(unstaged)));
     return std::move(lanes.unstaged);
 }
 

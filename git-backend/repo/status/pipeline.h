@@ -41,9 +41,9 @@ std::optional<Lane> cached_staged(StatusCaches& caches, std::optional<git_oid> c
 /// Makes (head, stamp, lane) the cache's only entry.
 void store_staged(StatusCaches& caches, std::optional<git_oid> const& head, stamp::RepoFileStamp stamp, Lane lane);
 
-/// Merges unmerged paths and submodule pointers into the lanes, sorts and de-duplicates them.
-foundation::Result<Lanes> finish(std::filesystem::path const& workdir, git_repository* repo, bool may_have_gitlinks,
-    bool saw_conflict, Lane staged, Lane unstaged);
+/// Merges unmerged paths into the lanes, sorts and de-duplicates them.
+foundation::Result<Lanes> finish(std::filesystem::path const& workdir, git_repository* repo, bool saw_conflict, Lane staged,
+    Lane unstaged);
 
 struct StatusContext {
     SharedRepo const& shared;

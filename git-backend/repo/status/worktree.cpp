@@ -1,7 +1,9 @@
 #include "git-backend/repo/status/worktree.h"
 
 #include "git-backend/repo/status/conflicts.h"
+#include "git-backend/repo/status/gitlinks.h"
 #include "git-backend/repo/status/staged_lane.h"
+#include "git-backend/repo/status/untracked_walk.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -33,16 +35,12 @@ bool is_unignored_nested_repository(git_repository* repo, std::string_view path)
     return git_ignore_path_is_ignored(&ignored, repo, std::string(path).c_str()) == 0 && !ignored;
 }
 
-}
-
-foundation::Result<bool> collect(git_repository* repo, Lane& lane, bool may_have_gitlinks, size_t* hashed)
+// libgit2's comparison, for repositories whose settings the own scan does not follow.
+foundation::Result<bool> collect_with_library(git_repository* repo, Lane& lane, size_t* hashed)
 {
-    if (git_repository_is_bare(repo) || !git_repository_workdir(repo))
-        return std::unexpected(foundation::Error::backend(std::string(libgit::prefix) + "status missing workdir"));
-
     git_status_options options = GIT_STATUS_OPTIONS_INIT;
     options.show = GIT_STATUS_SHOW_WORKDIR_ONLY;
-    // Submodule pointer changes come from git's own status (the supplement);
+    // Submodule work-tree changes come from their own check (gitlinks);
     // libgit2 must not open submodule work trees here.
     // Ignored entries are asked for too (ignored folders stay one entry each):
     // libgit2 does not enter a nested repository, but when it finds nothing
@@ -50,7 +48,6 @@ foundation::Result<bool> collect(git_repository* repo, Lane& lane, bool may_have
     // lists it as untracked.
     options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS
         | GIT_STATUS_OPT_INCLUDE_IGNORED | GIT_STATUS_OPT_EXCLUDE_SUBMODULES;
-    (void)may_have_gitlinks;
 
     git_status_list* raw = nullptr;
     if (git_status_list_new(&raw, repo, &options) != 0)
@@ -111,6 +108,33 @@ foundation::Result<bool> collect(git_repository* repo, Lane& lane, bool may_have
         }
     }
     return saw_conflict;
+}
+
+}
+
+foundation::Result<bool> collect(git_repository* repo, Lane& lane, bool may_have_gitlinks, Report* report)
+{
+    if (git_repository_is_bare(repo) || !git_repository_workdir(repo))
+        return std::unexpected(foundation::Error::backend(std::string(libgit::prefix) + "status missing workdir"));
+    std::filesystem::path workdir = git_repository_workdir(repo);
+    libgit::Index index = TRY(read_index(repo));
+    if (may_have_gitlinks)
+        TRY(gitlinks::add_worktree_changes(workdir, index.get(), lane));
+    if (!tracked::supported(repo, index.get()))
+        return collect_with_library(repo, lane, report ? &report->hashed : nullptr);
+
+    struct stat index_stat { };
+    ::stat((std::filesystem::path(git_repository_path(repo)) / "index").c_str(), &index_stat);
+    Lane untracked;
+    auto scan = TRY(tracked::scan(repo, index.get(), workdir, index_stat.st_mtim,
+        [&] { return untracked::collect(repo, index.get(), workdir, untracked); }));
+    lane.insert(lane.end(), std::make_move_iterator(scan.changes.begin()), std::make_move_iterator(scan.changes.end()));
+    lane.insert(lane.end(), std::make_move_iterator(untracked.begin()), std::make_move_iterator(untracked.end()));
+    if (report) {
+        report->hashed = scan.hashed;
+        report->refreshable = std::move(scan.refreshable);
+    }
+    return scan.saw_conflict;
 }
 
 }
