@@ -3,6 +3,7 @@
 #include "test-support/process.h"
 
 #include <fmt/format.h>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -45,9 +46,11 @@ void append_data(std::string& stream, std::string_view data)
     stream += '\n';
 }
 
-void append_commit(std::string& stream, std::string_view ref, uint32_t mark, uint32_t number, std::string_view message)
+void append_commit(std::string& stream, std::string_view ref, uint32_t mark, uint32_t number, std::string_view message,
+    bool skewed = false)
 {
-    int64_t when = 1'600'000'000 + int64_t(number) * 600;
+    // A skewed clock runs 25 minutes behind: older than the parent made 10 minutes before.
+    int64_t when = 1'600'000'000 + int64_t(number) * 600 - (skewed ? 1500 : 0);
     stream += fmt::format("commit {}\nmark :{}\n", ref, mark);
     stream += fmt::format("author Bench Author <author@example.com> {} +0000\n", when);
     stream += fmt::format("committer Bench Committer <committer@example.com> {} +0000\n", when);
@@ -83,8 +86,10 @@ std::string fast_import_stream(RepoGeneratorSpec const& spec)
             stream += '\n';
         }
         uint32_t current = ++mark;
+        bool skewed = spec.clock_skew_every && number > 0 && number % spec.clock_skew_every == 0;
         append_commit(stream, "refs/heads/main", current, number,
-            merge ? fmt::format("Merge side change {}\n", number) : fmt::format("Change {}\n\nBody of change {}.\n", number, number));
+            merge ? fmt::format("Merge side change {}\n", number) : fmt::format("Change {}\n\nBody of change {}.\n", number, number),
+            skewed);
         // Main continues from its own tip without "from": naming the parent
         // would make fast-import reload the whole tree for every commit.
         if (merge)
@@ -92,11 +97,18 @@ std::string fast_import_stream(RepoGeneratorSpec const& spec)
         if (number == 0) {
             for (uint32_t index = 0; index < spec.files; ++index)
                 modify(index);
+            if (spec.submodule) {
+                stream += "M 160000 1111111111111111111111111111111111111111 vendor/lib\n";
+                stream += "M 100644 inline .gitmodules\n";
+                append_data(stream, "[submodule \"lib\"]\n\tpath = vendor/lib\n\turl = https://example.com/lib.git\n");
+            }
         } else if (spec.files) {
             for (uint32_t k = 0; k < spec.files_per_commit; ++k)
                 modify(random.below(spec.files));
         }
         stream += '\n';
+        if (spec.tag_every && number % spec.tag_every == 0)
+            stream += fmt::format("reset refs/tags/v{}\nfrom :{}\n\n", number, current);
         previous = current;
     }
     return stream;
@@ -129,6 +141,28 @@ GeneratedRepo generate_repository(RepoGeneratorSpec const& spec)
     while (!head.empty() && head.back() == '\n')
         head.pop_back();
     repo.head = std::move(head);
+    return repo;
+}
+
+GeneratedRepo cached_repository(std::string const& name, RepoGeneratorSpec const& spec)
+{
+    std::string key = fmt::format("{}-{}-{}-{}-{}-{}-{}-{}-{}-{}-{}-{}", spec.commits, spec.files, spec.files_per_commit,
+        spec.merge_every, spec.lines_per_file, spec.seed, spec.clock_skew_every, spec.tag_every, spec.submodule,
+        spec.checkout, spec.bare, name);
+    auto path = std::filesystem::temp_directory_path() / ("quillmere-bench-" + key);
+    auto head_file = path.string() + ".head";
+    GeneratedRepo repo;
+    repo.commits = spec.commits;
+    repo.path = path;
+    if (std::ifstream known(head_file); known && std::getline(known, repo.head) && std::filesystem::exists(path)) {
+        isolate_git_environment();
+        return repo;
+    }
+    GeneratedRepo made = generate_repository(spec);
+    std::filesystem::remove_all(path);
+    std::filesystem::rename(made.path, path);
+    std::ofstream(head_file) << made.head << "\n";
+    repo.head = made.head;
     return repo;
 }
 
