@@ -4,11 +4,14 @@
 // ready with its value, or failed with the error's user text. Large values
 // are held through shared handles so that snapshots share them.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 namespace state {
 
@@ -22,60 +25,49 @@ Shared<T> make_shared_value(T value)
     return std::make_shared<T const>(std::move(value));
 }
 
-namespace loadable {
-struct NotLoaded { };
-struct Loading { };
-template<typename T>
-struct Ready {
-    T value;
-};
-struct Failed {
-    std::string message;
-};
-}
-
 /// One loaded value in one of four states.
+/// Kept as a state tag beside an optional value rather than a variant of four
+/// records: every model file copies and compares dozens of these, and the
+/// variant's machinery cost each of them seconds of compile time.
 template<typename T>
 class Loadable {
 public:
     Loadable() = default;
     static Loadable not_loaded() { return Loadable(); }
-    static Loadable loading() { return Loadable(loadable::Loading {}); }
-    static Loadable ready(T value) { return Loadable(loadable::Ready<T> { std::move(value) }); }
-    static Loadable failed(std::string message) { return Loadable(loadable::Failed { std::move(message) }); }
+    static Loadable loading() { return Loadable(State::Loading); }
+    static Loadable ready(T value)
+    {
+        Loadable result(State::Ready);
+        result.m_value.emplace(std::move(value));
+        return result;
+    }
+    static Loadable failed(std::string message)
+    {
+        Loadable result(State::Failed);
+        result.m_error = std::move(message);
+        return result;
+    }
 
-    bool is_not_loaded() const { return m_state.index() == 0; }
-    bool is_loading() const { return m_state.index() == 1; }
-    bool is_ready() const { return m_state.index() == 2; }
-    bool is_failed() const { return m_state.index() == 3; }
+    bool is_not_loaded() const { return m_state == State::NotLoaded; }
+    bool is_loading() const { return m_state == State::Loading; }
+    bool is_ready() const { return m_state == State::Ready; }
+    bool is_failed() const { return m_state == State::Failed; }
 
     /// The value when ready, else null.
-    T const* value() const
-    {
-        auto const* ready = std::get_if<loadable::Ready<T>>(&m_state);
-        return ready ? &ready->value : nullptr;
-    }
-    T* value_mut()
-    {
-        auto* ready = std::get_if<loadable::Ready<T>>(&m_state);
-        return ready ? &ready->value : nullptr;
-    }
+    T const* value() const { return is_ready() ? &*m_value : nullptr; }
+    T* value_mut() { return is_ready() ? &*m_value : nullptr; }
     /// The error text when failed, else null.
-    std::string const* error() const
-    {
-        auto const* failed = std::get_if<loadable::Failed>(&m_state);
-        return failed ? &failed->message : nullptr;
-    }
+    std::string const* error() const { return is_failed() ? &m_error : nullptr; }
 
     /// Equal when the same state and, for Ready, the same shared handle or equal values.
     friend bool operator==(Loadable const& a, Loadable const& b)
     {
-        if (a.m_state.index() != b.m_state.index())
+        if (a.m_state != b.m_state)
             return false;
-        if (auto const* failed = a.error())
-            return *failed == *b.error();
-        if (auto const* value = a.value())
-            return values_equal(*value, *b.value());
+        if (a.is_failed())
+            return a.m_error == b.m_error;
+        if (a.is_ready())
+            return values_equal(*a.m_value, *b.m_value);
         return true;
     }
 
@@ -94,13 +86,14 @@ public:
     std::string_view state_name() const
     {
         static constexpr std::string_view names[] = { "NotLoaded", "Loading", "Ready", "Failed" };
-        return names[m_state.index()];
+        return names[static_cast<size_t>(m_state)];
     }
 
 private:
-    template<typename S>
-    explicit Loadable(S state)
-        : m_state(std::move(state))
+    enum class State : uint8_t { NotLoaded, Loading, Ready, Failed };
+
+    explicit Loadable(State state)
+        : m_state(state)
     {
     }
 
@@ -122,7 +115,9 @@ private:
         }
     }
 
-    std::variant<loadable::NotLoaded, loadable::Loading, loadable::Ready<T>, loadable::Failed> m_state;
+    State m_state = State::NotLoaded;
+    std::optional<T> m_value; // engaged exactly when Ready
+    std::string m_error;      // the user text when Failed, else empty
 };
 
 /// `open_state` carries no value.
