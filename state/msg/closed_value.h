@@ -97,20 +97,47 @@ private:
 
 }
 
-// Helpers for a set's list macro `LIST(X)`, which applies X to every record
-// name in declaration order: the kind enumerators, forward declarations of
-// the records, and the cases of the copy and release switches.
-#define QUILLMERE_CLOSED_ENUMERATOR(name) name,
-#define QUILLMERE_CLOSED_FORWARD(name) struct name;
+// A closed set is written once, as a record list: a macro `LIST(R, T, F, Z, A)`
+// that names every record in declaration order with its fields in declared
+// order. The set's header and source expand that one list into the record
+// structs, the kind enumeration, the kind of each record, the count, the
+// copy and release switches, the diagnostic text and the traits below.
+//   R(Name, fields...)      a record
+//   T(Name, fields...)      a record whose `repo_id` the trace lines name
+//   F(name, type)           a field, default-initialised
+//   Z(name, type)           a number or flag field, zero or false until set
+//   A(name, attribute, type) a field with an attribute of its diagnostic text:
+//     unnamed  the record's one payload, shown as `Name(value)`
+//     hidden   not shown
+//     secret   shown as "<redacted>"
+//     opaque   shown as "<opaque>"
+//     ok       shown as `name_ok`, whether the result holds a value
+//     len      shown as `name_len`, the number of elements
+//     elided   not shown; the text ends with ".."
+// A type comes last in a field so that it may contain commas.
+
+#define QUILLMERE_RECORD_STRUCT(name, ...) \
+    struct name {                          \
+        __VA_ARGS__                        \
+    };
+#define QUILLMERE_FIELD_DECLARATION(name, ...) __VA_ARGS__ name;
+#define QUILLMERE_ZEROED_FIELD_DECLARATION(name, ...) __VA_ARGS__ name {};
+#define QUILLMERE_ATTRIBUTED_FIELD_DECLARATION(name, attribute, ...) __VA_ARGS__ name;
+#define QUILLMERE_NOTHING(...)
+
+/// Expands the record structs of `LIST`.
+#define QUILLMERE_RECORD_STRUCTS(LIST)                                                          \
+    LIST(QUILLMERE_RECORD_STRUCT, QUILLMERE_RECORD_STRUCT, QUILLMERE_FIELD_DECLARATION,          \
+        QUILLMERE_ZEROED_FIELD_DECLARATION, QUILLMERE_ATTRIBUTED_FIELD_DECLARATION)
+
+/// Expands `X(Name, ...)` for every record of `LIST`, fields left out.
+#define QUILLMERE_EACH_RECORD(LIST, X) LIST(X, X, QUILLMERE_NOTHING, QUILLMERE_NOTHING, QUILLMERE_NOTHING)
+
+#define QUILLMERE_RECORD_ENUMERATOR(name, ...) name,
+#define QUILLMERE_RECORD_COUNT(name, ...) 1 +
+#define QUILLMERE_RECORD_FORWARD(name, ...) struct name;
 #define QUILLMERE_CLOSED_KIND_OF(Set, KindType, ns, name) \
     template<>                                            \
     struct ClosedKindOf<Set, ns::name> {                  \
         static constexpr KindType value = KindType::name; \
     };
-#define QUILLMERE_CLOSED_CLONE_CASE(ns, name) \
-    case Kind::name:                          \
-        return new ns::name(*static_cast<ns::name const*>(payload));
-#define QUILLMERE_CLOSED_DESTROY_CASE(ns, name) \
-    case Kind::name:                            \
-        delete static_cast<ns::name*>(payload); \
-        return;

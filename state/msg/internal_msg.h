@@ -25,418 +25,288 @@ namespace state {
 
 struct InternalMsg;
 
+/// Every record of `InternalMsg` in declaration order, the order of the discriminants
+/// (see closed_value.h for the form).
+#define QUILLMERE_INTERNAL_MSG_RECORDS(R, T, F, Z, A) \
+    R(GitOperationStarted, \
+        F(repo_id, ::state::RepoId) \
+        F(operation_id, ::state::GitOperationId) \
+        F(label, std::string) \
+        F(context, std::optional<std::string>) \
+        A(started_at, hidden, WallTime)) \
+    R(GitOperationEvent, \
+        F(repo_id, ::state::RepoId) \
+        F(operation_id, ::state::GitOperationId) \
+        F(event, ::state::GitOperationEvent)) \
+    R(GitOperationFinished, \
+        F(repo_id, ::state::RepoId) \
+        F(operation_id, ::state::GitOperationId) \
+        F(outer_outcome, ::state::GitOperationOuterOutcome) \
+        F(duration, std::chrono::nanoseconds) \
+        F(message, Box<::state::InternalMsg>)) \
+    R(SessionPersistFailed, \
+        F(repo_id, std::optional<::state::RepoId>) \
+        F(action, StaticLabel) \
+        F(error, std::string)) \
+    R(CloneRepoProgress, \
+        F(dest, SharedPath) \
+        F(line, std::string)) \
+    R(CloneRepoFinished, \
+        F(url, std::string) \
+        F(dest, std::filesystem::path) \
+        A(result, ok, foundation::Result<::state::CommandOutput>)) \
+    R(RepoLoadFinished, \
+        F(repo_id, ::state::RepoId) \
+        Z(load_epoch, uint64_t) \
+        F(message, Box<::state::InternalMsg>)) \
+    R(RepoOpenedOk, \
+        F(repo_id, ::state::RepoId) \
+        F(spec, ::state::RepoSpec) \
+        A(repo, elided, std::shared_ptr<::state::GitRepository>)) \
+    R(RepoOpenedErr, \
+        F(repo_id, ::state::RepoId) \
+        F(spec, ::state::RepoSpec) \
+        F(error, foundation::Error)) \
+    R(BranchesLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<::state::Branch>>)) \
+    R(RemotesLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<::state::Remote>>)) \
+    R(RemoteBranchesLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<::state::RemoteBranch>>)) \
+    R(WorktreeStatusLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<::state::FileStatus>>)) \
+    R(StagedStatusLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<::state::FileStatus>>)) \
+    R(StatusLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<::state::RepoStatus>)) \
+    R(HeadBranchLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::string>)) \
+    R(UpstreamDivergenceLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::optional<::state::UpstreamDivergence>>)) \
+    R(LogLoaded, \
+        F(repo_id, ::state::RepoId) \
+        Z(seq, uint64_t) \
+        F(scope, ::state::HistoryMode) \
+        F(cursor, std::optional<::state::LogCursor>) \
+        F(result, foundation::Result<::state::LogPage>)) \
+    R(LogChunkLoaded, \
+        F(repo_id, ::state::RepoId) \
+        Z(seq, uint64_t) \
+        A(commits, len, std::vector<::state::Commit>) \
+        Z(scanned, uint64_t)) \
+    R(TagsLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<::state::Tag>>)) \
+    R(RemoteTagsLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<::state::RemoteTag>>)) \
+    R(StashesLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<::state::StashEntry>>)) \
+    R(ReflogLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<::state::ReflogEntry>>)) \
+    R(RecentCommitMessagesLoaded, \
+        F(repo_id, ::state::RepoId) \
+        Z(request_rev, uint64_t) \
+        F(result, foundation::Result<std::vector<::state::RecentCommitMessage>>)) \
+    R(RebaseStateLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<::state::SequencerState>)) \
+    R(InteractiveRebaseSetupLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(base, std::string) \
+        A(result, ok, foundation::Result<std::vector<::state::InteractiveRebaseEntry>>)) \
+    R(InteractiveCherryPickMessagesLoaded, \
+        F(repo_id, ::state::RepoId) \
+        A(requested_ids, len, std::vector<std::string>) \
+        A(result, ok, foundation::Result<std::vector<std::pair<std::string, std::string>>>)) \
+    R(MergeCommitMessageLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::optional<std::string>>)) \
+    R(HoverCommitMessageLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(commit_id, ::state::CommitId) \
+        F(result, foundation::Result<std::string>)) \
+    R(CommitMessagesLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(ids, std::vector<::state::CommitId>) \
+        A(result, opaque, foundation::Result<std::vector<std::string>>)) \
+    R(ChangeRequestPreviewLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(base, std::string) \
+        F(head, std::string) \
+        A(result, ok, foundation::Result<::state::ChangeRequestPreview>)) \
+    R(FileHistoryLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(path, std::filesystem::path) \
+        F(result, foundation::Result<::state::LogPage>)) \
+    R(BlameLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(path, std::filesystem::path) \
+        F(source, ::state::BlameSource) \
+        F(result, foundation::Result<std::vector<::state::BlameLine>>)) \
+    R(ConflictFileLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(path, std::filesystem::path) \
+        F(result, Box<foundation::Result<std::optional<::state::ConflictFile>>>) \
+        F(conflict_session, std::optional<::state::ConflictSession>)) \
+    R(WorktreesLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<::state::Worktree>>)) \
+    R(WorktreeDirtyLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<::state::WorktreeDirtySummary>>)) \
+    R(RefMetadataLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<std::pair<std::string, ::state::RefMetadata>>>)) \
+    R(SubmodulesLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<std::vector<::state::Submodule>>)) \
+    R(FileBrowserLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(source, ::state::FileSource) \
+        F(result, foundation::Result<std::vector<::state::FileEntry>>)) \
+    R(AllFilesLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(source, ::state::AllFilesSource) \
+        F(result, foundation::Result<std::vector<::state::FileEntry>>)) \
+    R(SubmoduleAddTrustChecked, \
+        F(repo_id, ::state::RepoId) \
+        F(url, std::string) \
+        F(path, std::filesystem::path) \
+        F(branch, std::optional<std::string>) \
+        F(name, std::optional<std::string>) \
+        Z(force, bool) \
+        F(result, foundation::Result<::state::SubmoduleTrustDecision>)) \
+    R(SubmoduleUpdateTrustChecked, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<::state::SubmoduleTrustDecision>)) \
+    R(SubmoduleLoadTrustChecked, \
+        F(repo_id, ::state::RepoId) \
+        F(path, std::filesystem::path) \
+        F(result, foundation::Result<::state::SubmoduleTrustDecision>)) \
+    R(CommitDetailsLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(commit_id, ::state::CommitId) \
+        F(result, foundation::Result<::state::CommitDetails>)) \
+    R(CommitPushStateLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(commit_id, ::state::CommitId) \
+        F(result, foundation::Result<bool>)) \
+    R(CommitRevealResolved, \
+        F(repo_id, ::state::RepoId) \
+        F(reference, ::state::CommitId) \
+        F(result, foundation::Result<::state::CommitDetails>)) \
+    R(RangeFilesLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(from, ::state::CommitId) \
+        F(to, std::optional<::state::CommitId>) \
+        Z(request, uint64_t) \
+        F(result, foundation::Result<std::vector<::state::CommitFileChange>>)) \
+    R(WorktreeNumstatLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(from, ::state::CommitId) \
+        Z(request, uint64_t) \
+        F(result, foundation::Result<std::vector<::state::CommitFileChange>>)) \
+    R(SquashMessagePreviewLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(oldest, ::state::CommitId) \
+        F(head, ::state::CommitId) \
+        F(result, foundation::Result<std::string>)) \
+    R(SquashRebaseSetupLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(base, std::string) \
+        F(actual_head, ::state::CommitId) \
+        F(selected_ids, std::vector<::state::CommitId>) \
+        F(reword_id, ::state::CommitId) \
+        A(message, hidden, std::string) \
+        Z(count, uint64_t) \
+        A(result, opaque, foundation::Result<std::vector<::state::InteractiveRebaseEntry>>)) \
+    R(RewriteRebaseSetupLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(base, std::string) \
+        F(actual_head, ::state::CommitId) \
+        F(rewrite, ::state::HistoryRewrite) \
+        A(result, opaque, foundation::Result<std::vector<::state::InteractiveRebaseEntry>>)) \
+    R(DiffLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(target, ::state::DiffTarget) \
+        F(result, foundation::Result<::state::Diff>)) \
+    R(DiffFileLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(target, ::state::DiffTarget) \
+        F(result, foundation::Result<std::optional<::state::FileDiffText>>)) \
+    R(DiffPreviewTextFileLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(target, ::state::DiffTarget) \
+        F(side, ::state::DiffPreviewTextSide) \
+        F(result, foundation::Result<std::optional<std::filesystem::path>>)) \
+    R(SubmoduleSummaryLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(target, ::state::DiffTarget) \
+        F(result, foundation::Result<::state::SubmoduleDiffSummary>)) \
+    R(InlineSubmoduleDiffLoaded, \
+        F(repo_id, ::state::RepoId) \
+        Z(inline_rev, uint64_t) \
+        F(target, ::state::DiffTarget) \
+        F(result, foundation::Result<::state::Diff>)) \
+    R(InlineSubmoduleDiffFileLoaded, \
+        F(repo_id, ::state::RepoId) \
+        Z(inline_rev, uint64_t) \
+        F(target, ::state::DiffTarget) \
+        F(result, foundation::Result<std::optional<::state::FileDiffText>>)) \
+    R(InlineSubmoduleDiffFileImageLoaded, \
+        F(repo_id, ::state::RepoId) \
+        Z(inline_rev, uint64_t) \
+        F(target, ::state::DiffTarget) \
+        F(result, foundation::Result<std::optional<::state::FileDiffImage>>)) \
+    R(DiffFileImageLoaded, \
+        F(repo_id, ::state::RepoId) \
+        F(target, ::state::DiffTarget) \
+        F(result, foundation::Result<std::optional<::state::FileDiffImage>>)) \
+    R(RepoActionFinished, \
+        F(repo_id, ::state::RepoId) \
+        F(action, ::state::RepoActionKind) \
+        F(result, foundation::Result<void>)) \
+    R(CommitFinished, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<::state::CommitOperationOutcome>)) \
+    R(CommitAmendFinished, \
+        F(repo_id, ::state::RepoId) \
+        F(result, foundation::Result<::state::CommitOperationOutcome>)) \
+    R(SafePushAfterCommitFinished, \
+        F(repo_id, ::state::RepoId) \
+        F(context, ::state::SafePushAfterCommitContext) \
+        F(auth, std::optional<::state::StagedGitAuth>) \
+        F(result, foundation::Result<::state::SafePushAfterCommitDecision>)) \
+    R(RepoCommandFinished, \
+        F(repo_id, ::state::RepoId) \
+        F(command, ::state::RepoCommandKind) \
+        F(result, foundation::Result<::state::CommandOutput>)) \
+    R(ChangeRequestCreated, \
+        F(repo_id, ::state::RepoId) \
+        A(result, ok, foundation::Result<::state::CreatedChangeRequest>))
+
 namespace internal {
-
-struct GitOperationStarted {
-    ::state::RepoId repo_id;
-    ::state::GitOperationId operation_id;
-    std::string label;
-    std::optional<std::string> context;
-    WallTime started_at;
-};
-struct GitOperationEvent {
-    ::state::RepoId repo_id;
-    ::state::GitOperationId operation_id;
-    ::state::GitOperationEvent event;
-};
-struct GitOperationFinished {
-    ::state::RepoId repo_id;
-    ::state::GitOperationId operation_id;
-    ::state::GitOperationOuterOutcome outer_outcome;
-    std::chrono::nanoseconds duration;
-    Box<::state::InternalMsg> message;
-};
-struct SessionPersistFailed {
-    std::optional<::state::RepoId> repo_id;
-    StaticLabel action;
-    std::string error;
-};
-struct CloneRepoProgress {
-    SharedPath dest;
-    std::string line;
-};
-struct CloneRepoFinished {
-    std::string url;
-    std::filesystem::path dest;
-    foundation::Result<::state::CommandOutput> result;
-};
-struct RepoLoadFinished {
-    ::state::RepoId repo_id;
-    uint64_t load_epoch = 0;
-    Box<::state::InternalMsg> message;
-};
-struct RepoOpenedOk {
-    ::state::RepoId repo_id;
-    ::state::RepoSpec spec;
-    std::shared_ptr<::state::GitRepository> repo;
-};
-struct RepoOpenedErr {
-    ::state::RepoId repo_id;
-    ::state::RepoSpec spec;
-    foundation::Error error;
-};
-struct BranchesLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<::state::Branch>> result;
-};
-struct RemotesLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<::state::Remote>> result;
-};
-struct RemoteBranchesLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<::state::RemoteBranch>> result;
-};
-struct WorktreeStatusLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<::state::FileStatus>> result;
-};
-struct StagedStatusLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<::state::FileStatus>> result;
-};
-struct StatusLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<::state::RepoStatus> result;
-};
-struct HeadBranchLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::string> result;
-};
-struct UpstreamDivergenceLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::optional<::state::UpstreamDivergence>> result;
-};
-struct LogLoaded {
-    ::state::RepoId repo_id;
-    uint64_t seq = 0;
-    ::state::HistoryMode scope;
-    std::optional<::state::LogCursor> cursor;
-    foundation::Result<::state::LogPage> result;
-};
-struct LogChunkLoaded {
-    ::state::RepoId repo_id;
-    uint64_t seq = 0;
-    std::vector<::state::Commit> commits;
-    uint64_t scanned = 0;
-};
-struct TagsLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<::state::Tag>> result;
-};
-struct RemoteTagsLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<::state::RemoteTag>> result;
-};
-struct StashesLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<::state::StashEntry>> result;
-};
-struct ReflogLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<::state::ReflogEntry>> result;
-};
-struct RecentCommitMessagesLoaded {
-    ::state::RepoId repo_id;
-    uint64_t request_rev = 0;
-    foundation::Result<std::vector<::state::RecentCommitMessage>> result;
-};
-struct RebaseStateLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<::state::SequencerState> result;
-};
-struct InteractiveRebaseSetupLoaded {
-    ::state::RepoId repo_id;
-    std::string base;
-    foundation::Result<std::vector<::state::InteractiveRebaseEntry>> result;
-};
-struct InteractiveCherryPickMessagesLoaded {
-    ::state::RepoId repo_id;
-    std::vector<std::string> requested_ids;
-    foundation::Result<std::vector<std::pair<std::string, std::string>>> result;
-};
-struct MergeCommitMessageLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::optional<std::string>> result;
-};
-struct HoverCommitMessageLoaded {
-    ::state::RepoId repo_id;
-    ::state::CommitId commit_id;
-    foundation::Result<std::string> result;
-};
-struct CommitMessagesLoaded {
-    ::state::RepoId repo_id;
-    std::vector<::state::CommitId> ids;
-    foundation::Result<std::vector<std::string>> result;
-};
-struct ChangeRequestPreviewLoaded {
-    ::state::RepoId repo_id;
-    std::string base;
-    std::string head;
-    foundation::Result<::state::ChangeRequestPreview> result;
-};
-struct FileHistoryLoaded {
-    ::state::RepoId repo_id;
-    std::filesystem::path path;
-    foundation::Result<::state::LogPage> result;
-};
-struct BlameLoaded {
-    ::state::RepoId repo_id;
-    std::filesystem::path path;
-    ::state::BlameSource source;
-    foundation::Result<std::vector<::state::BlameLine>> result;
-};
-struct ConflictFileLoaded {
-    ::state::RepoId repo_id;
-    std::filesystem::path path;
-    Box<foundation::Result<std::optional<::state::ConflictFile>>> result;
-    std::optional<::state::ConflictSession> conflict_session;
-};
-struct WorktreesLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<::state::Worktree>> result;
-};
-struct WorktreeDirtyLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<::state::WorktreeDirtySummary>> result;
-};
-struct RefMetadataLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<std::pair<std::string, ::state::RefMetadata>>> result;
-};
-struct SubmodulesLoaded {
-    ::state::RepoId repo_id;
-    foundation::Result<std::vector<::state::Submodule>> result;
-};
-struct FileBrowserLoaded {
-    ::state::RepoId repo_id;
-    ::state::FileSource source;
-    foundation::Result<std::vector<::state::FileEntry>> result;
-};
-struct AllFilesLoaded {
-    ::state::RepoId repo_id;
-    ::state::AllFilesSource source;
-    foundation::Result<std::vector<::state::FileEntry>> result;
-};
-struct SubmoduleAddTrustChecked {
-    ::state::RepoId repo_id;
-    std::string url;
-    std::filesystem::path path;
-    std::optional<std::string> branch;
-    std::optional<std::string> name;
-    bool force = false;
-    foundation::Result<::state::SubmoduleTrustDecision> result;
-};
-struct SubmoduleUpdateTrustChecked {
-    ::state::RepoId repo_id;
-    foundation::Result<::state::SubmoduleTrustDecision> result;
-};
-struct SubmoduleLoadTrustChecked {
-    ::state::RepoId repo_id;
-    std::filesystem::path path;
-    foundation::Result<::state::SubmoduleTrustDecision> result;
-};
-struct CommitDetailsLoaded {
-    ::state::RepoId repo_id;
-    ::state::CommitId commit_id;
-    foundation::Result<::state::CommitDetails> result;
-};
-struct CommitPushStateLoaded {
-    ::state::RepoId repo_id;
-    ::state::CommitId commit_id;
-    foundation::Result<bool> result;
-};
-struct CommitRevealResolved {
-    ::state::RepoId repo_id;
-    ::state::CommitId reference;
-    foundation::Result<::state::CommitDetails> result;
-};
-struct RangeFilesLoaded {
-    ::state::RepoId repo_id;
-    ::state::CommitId from;
-    std::optional<::state::CommitId> to;
-    uint64_t request = 0;
-    foundation::Result<std::vector<::state::CommitFileChange>> result;
-};
-struct WorktreeNumstatLoaded {
-    ::state::RepoId repo_id;
-    ::state::CommitId from;
-    uint64_t request = 0;
-    foundation::Result<std::vector<::state::CommitFileChange>> result;
-};
-struct SquashMessagePreviewLoaded {
-    ::state::RepoId repo_id;
-    ::state::CommitId oldest;
-    ::state::CommitId head;
-    foundation::Result<std::string> result;
-};
-struct SquashRebaseSetupLoaded {
-    ::state::RepoId repo_id;
-    std::string base;
-    ::state::CommitId actual_head;
-    std::vector<::state::CommitId> selected_ids;
-    ::state::CommitId reword_id;
-    std::string message;
-    uint64_t count = 0;
-    foundation::Result<std::vector<::state::InteractiveRebaseEntry>> result;
-};
-struct RewriteRebaseSetupLoaded {
-    ::state::RepoId repo_id;
-    std::string base;
-    ::state::CommitId actual_head;
-    ::state::HistoryRewrite rewrite;
-    foundation::Result<std::vector<::state::InteractiveRebaseEntry>> result;
-};
-struct DiffLoaded {
-    ::state::RepoId repo_id;
-    ::state::DiffTarget target;
-    foundation::Result<::state::Diff> result;
-};
-struct DiffFileLoaded {
-    ::state::RepoId repo_id;
-    ::state::DiffTarget target;
-    foundation::Result<std::optional<::state::FileDiffText>> result;
-};
-struct DiffPreviewTextFileLoaded {
-    ::state::RepoId repo_id;
-    ::state::DiffTarget target;
-    ::state::DiffPreviewTextSide side;
-    foundation::Result<std::optional<std::filesystem::path>> result;
-};
-struct SubmoduleSummaryLoaded {
-    ::state::RepoId repo_id;
-    ::state::DiffTarget target;
-    foundation::Result<::state::SubmoduleDiffSummary> result;
-};
-struct InlineSubmoduleDiffLoaded {
-    ::state::RepoId repo_id;
-    uint64_t inline_rev = 0;
-    ::state::DiffTarget target;
-    foundation::Result<::state::Diff> result;
-};
-struct InlineSubmoduleDiffFileLoaded {
-    ::state::RepoId repo_id;
-    uint64_t inline_rev = 0;
-    ::state::DiffTarget target;
-    foundation::Result<std::optional<::state::FileDiffText>> result;
-};
-struct InlineSubmoduleDiffFileImageLoaded {
-    ::state::RepoId repo_id;
-    uint64_t inline_rev = 0;
-    ::state::DiffTarget target;
-    foundation::Result<std::optional<::state::FileDiffImage>> result;
-};
-struct DiffFileImageLoaded {
-    ::state::RepoId repo_id;
-    ::state::DiffTarget target;
-    foundation::Result<std::optional<::state::FileDiffImage>> result;
-};
-struct RepoActionFinished {
-    ::state::RepoId repo_id;
-    ::state::RepoActionKind action;
-    foundation::Result<void> result;
-};
-struct CommitFinished {
-    ::state::RepoId repo_id;
-    foundation::Result<::state::CommitOperationOutcome> result;
-};
-struct CommitAmendFinished {
-    ::state::RepoId repo_id;
-    foundation::Result<::state::CommitOperationOutcome> result;
-};
-struct SafePushAfterCommitFinished {
-    ::state::RepoId repo_id;
-    ::state::SafePushAfterCommitContext context;
-    std::optional<::state::StagedGitAuth> auth;
-    foundation::Result<::state::SafePushAfterCommitDecision> result;
-};
-struct RepoCommandFinished {
-    ::state::RepoId repo_id;
-    ::state::RepoCommandKind command;
-    foundation::Result<::state::CommandOutput> result;
-};
-struct ChangeRequestCreated {
-    ::state::RepoId repo_id;
-    foundation::Result<::state::CreatedChangeRequest> result;
-};
-
+QUILLMERE_RECORD_STRUCTS(QUILLMERE_INTERNAL_MSG_RECORDS)
 }
 
-/// Every kind of `InternalMsg` in declaration order, the order of the discriminants.
-#define QUILLMERE_INTERNAL_MSG_KINDS(X) \
-    X(GitOperationStarted) \
-    X(GitOperationEvent) \
-    X(GitOperationFinished) \
-    X(SessionPersistFailed) \
-    X(CloneRepoProgress) \
-    X(CloneRepoFinished) \
-    X(RepoLoadFinished) \
-    X(RepoOpenedOk) \
-    X(RepoOpenedErr) \
-    X(BranchesLoaded) \
-    X(RemotesLoaded) \
-    X(RemoteBranchesLoaded) \
-    X(WorktreeStatusLoaded) \
-    X(StagedStatusLoaded) \
-    X(StatusLoaded) \
-    X(HeadBranchLoaded) \
-    X(UpstreamDivergenceLoaded) \
-    X(LogLoaded) \
-    X(LogChunkLoaded) \
-    X(TagsLoaded) \
-    X(RemoteTagsLoaded) \
-    X(StashesLoaded) \
-    X(ReflogLoaded) \
-    X(RecentCommitMessagesLoaded) \
-    X(RebaseStateLoaded) \
-    X(InteractiveRebaseSetupLoaded) \
-    X(InteractiveCherryPickMessagesLoaded) \
-    X(MergeCommitMessageLoaded) \
-    X(HoverCommitMessageLoaded) \
-    X(CommitMessagesLoaded) \
-    X(ChangeRequestPreviewLoaded) \
-    X(FileHistoryLoaded) \
-    X(BlameLoaded) \
-    X(ConflictFileLoaded) \
-    X(WorktreesLoaded) \
-    X(WorktreeDirtyLoaded) \
-    X(RefMetadataLoaded) \
-    X(SubmodulesLoaded) \
-    X(FileBrowserLoaded) \
-    X(AllFilesLoaded) \
-    X(SubmoduleAddTrustChecked) \
-    X(SubmoduleUpdateTrustChecked) \
-    X(SubmoduleLoadTrustChecked) \
-    X(CommitDetailsLoaded) \
-    X(CommitPushStateLoaded) \
-    X(CommitRevealResolved) \
-    X(RangeFilesLoaded) \
-    X(WorktreeNumstatLoaded) \
-    X(SquashMessagePreviewLoaded) \
-    X(SquashRebaseSetupLoaded) \
-    X(RewriteRebaseSetupLoaded) \
-    X(DiffLoaded) \
-    X(DiffFileLoaded) \
-    X(DiffPreviewTextFileLoaded) \
-    X(SubmoduleSummaryLoaded) \
-    X(InlineSubmoduleDiffLoaded) \
-    X(InlineSubmoduleDiffFileLoaded) \
-    X(InlineSubmoduleDiffFileImageLoaded) \
-    X(DiffFileImageLoaded) \
-    X(RepoActionFinished) \
-    X(CommitFinished) \
-    X(CommitAmendFinished) \
-    X(SafePushAfterCommitFinished) \
-    X(RepoCommandFinished) \
-    X(ChangeRequestCreated)
-
-/// The discriminant of a `InternalMsg`, in declaration order.
-enum class InternalMsgKind : uint8_t { QUILLMERE_INTERNAL_MSG_KINDS(QUILLMERE_CLOSED_ENUMERATOR) };
+/// The discriminant of an `InternalMsg`, in declaration order.
+enum class InternalMsgKind : uint8_t { QUILLMERE_EACH_RECORD(QUILLMERE_INTERNAL_MSG_RECORDS, QUILLMERE_RECORD_ENUMERATOR) };
 
 struct InternalMsg;
 
-#define QUILLMERE_KIND_OF(name) QUILLMERE_CLOSED_KIND_OF(InternalMsg, InternalMsgKind, internal, name)
-QUILLMERE_INTERNAL_MSG_KINDS(QUILLMERE_KIND_OF)
+#define QUILLMERE_KIND_OF(name, ...) QUILLMERE_CLOSED_KIND_OF(InternalMsg, InternalMsgKind, internal, name)
+QUILLMERE_EACH_RECORD(QUILLMERE_INTERNAL_MSG_RECORDS, QUILLMERE_KIND_OF)
 #undef QUILLMERE_KIND_OF
 
 /// A job's result, sent to the worker inside `Msg::Internal`.
@@ -449,7 +319,7 @@ struct InternalMsg : ClosedValue<InternalMsg, InternalMsgKind> {
     static void destroy_payload(Kind kind, void* payload) noexcept;
 };
 
-inline constexpr size_t internal_msg_kind_count = 65;
+inline constexpr size_t internal_msg_kind_count = QUILLMERE_EACH_RECORD(QUILLMERE_INTERNAL_MSG_RECORDS, QUILLMERE_RECORD_COUNT) 0;
 
 /// The variant name of a result kind.
 std::string_view internal_msg_kind_name(InternalMsgKind kind);

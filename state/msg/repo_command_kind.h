@@ -19,268 +19,145 @@ namespace state {
 
 struct RepoCommandKind;
 
+/// Every record of `RepoCommandKind` in declaration order, the order of the discriminants,
+/// each with the label of its tracked operation (see closed_value.h for the form).
+#define QUILLMERE_REPO_COMMAND_RECORDS(R, T, F, Z, A) \
+    R(FetchAll, "Fetch") \
+    R(Pull, "Pull", F(mode, ::state::PullMode)) \
+    R(PullBranch, "Pull", \
+        F(remote, std::string) \
+        F(branch, std::string)) \
+    R(Push, "Push") \
+    R(PushAfterCommit, "Push", \
+        F(target, ::state::SafePushAfterCommitTarget) \
+        Z(set_upstream, bool)) \
+    R(ForcePush, "Force push") \
+    R(ForcePushWithLease, "Force push", F(lease, ::state::ForcePushLease)) \
+    R(PushSetUpstream, "Push and set upstream", \
+        F(remote, std::string) \
+        F(branch, std::string)) \
+    R(PushBranchToRemote, "Push", \
+        F(remote, std::string) \
+        F(local_branch, std::string) \
+        F(remote_branch, std::string)) \
+    R(SetUpstreamBranch, "Set upstream", \
+        F(branch, std::string) \
+        F(upstream, std::string)) \
+    R(UnsetUpstreamBranch, "Unset upstream", F(branch, std::string)) \
+    R(DeleteRemoteBranch, "Delete remote branch", \
+        F(remote, std::string) \
+        F(branch, std::string)) \
+    R(DeleteRemoteBranches, "Delete remote branch", \
+        F(remote, std::string) \
+        F(branches, std::vector<std::string>)) \
+    R(PruneMergedBranches, "Prune branches") \
+    R(MergeRef, "Merge", F(reference, std::string)) \
+    R(MergeFastForward, "Fast-forward", F(reference, std::string)) \
+    R(MergeNoFastForward, "Merge", F(reference, std::string)) \
+    R(MergeAbort, "Abort merge") \
+    R(SquashRef, "Squash", F(reference, std::string)) \
+    R(SquashCommits, "Squash", \
+        F(oldest, ::state::CommitId) \
+        F(expected_head, ::state::CommitId) \
+        F(message, std::string) \
+        Z(count, uint64_t)) \
+    R(RewordCommit, "Reword", \
+        F(commit_id, ::state::CommitId) \
+        F(message, std::string)) \
+    R(Rebase, "Rebase", F(onto, std::string)) \
+    R(RebaseContinue, "Rebase") \
+    R(RebaseAbort, "Rebase") \
+    R(InteractiveRebase, "Rebase", \
+        F(base, std::string) \
+        Z(interactive, bool)) \
+    R(InteractiveCherryPick, "Cherry-pick", F(entries, std::vector<::state::InteractiveRebaseEntry>)) \
+    R(CherryPick, "Cherry-pick", \
+        F(commit_id, ::state::CommitId) \
+        Z(commit, bool) \
+        F(mainline, std::optional<uint64_t>) \
+        F(summary, std::string)) \
+    R(Reset, "Reset", \
+        F(mode, ::state::ResetMode) \
+        F(target, std::string)) \
+    R(CreateTag, "Create tag", \
+        F(name, std::string) \
+        F(target, std::string) \
+        F(message, std::optional<std::string>) \
+        Z(annotated, bool)) \
+    R(DeleteTag, "Delete tag", F(name, std::string)) \
+    R(PushTag, "Push tag", \
+        F(remote, std::string) \
+        F(name, std::string) \
+        Z(force, bool)) \
+    R(DeleteRemoteTag, "Delete remote tag", \
+        F(remote, std::string) \
+        F(name, std::string)) \
+    R(PruneLocalTags, "Prune tags") \
+    R(AddRemote, "Add remote", \
+        F(name, std::string) \
+        F(url, std::string)) \
+    R(RemoveRemote, "Remove remote", F(name, std::string)) \
+    R(SetRemoteUrl, "Set remote URL", \
+        F(name, std::string) \
+        F(url, std::string) \
+        F(kind, ::state::RemoteUrlKind)) \
+    R(CheckoutConflict, "Resolve conflict", \
+        F(path, std::filesystem::path) \
+        F(side, ::state::ConflictSide)) \
+    R(CheckoutConflictBase, "Resolve conflict", F(path, std::filesystem::path)) \
+    R(AcceptConflictDeletion, "Resolve conflict", F(path, std::filesystem::path)) \
+    R(LaunchMergetool, "Mergetool", F(path, std::filesystem::path)) \
+    R(SaveWorktreeFile, "Save file", \
+        F(path, std::filesystem::path) \
+        Z(stage, bool)) \
+    R(AppendGitignorePatterns, "Update .gitignore", F(patterns, std::vector<std::string>)) \
+    R(StageHunk, "Stage hunk") \
+    R(UnstageHunk, "Unstage hunk") \
+    R(ApplyWorktreePatch, "Apply worktree patch", Z(reverse, bool)) \
+    R(ExportPatch, "Export patch", \
+        F(commit_id, ::state::CommitId) \
+        F(dest, std::filesystem::path)) \
+    R(ExportRangePatch, "Export patch", \
+        F(from, ::state::CommitId) \
+        F(to, std::optional<::state::CommitId>) \
+        F(dest, std::filesystem::path)) \
+    R(ApplyPatch, "Apply patch", F(patch, std::filesystem::path)) \
+    R(AddWorktree, "Add worktree", \
+        F(path, std::filesystem::path) \
+        F(reference, std::optional<std::string>)) \
+    R(RemoveWorktree, "Remove worktree", F(path, std::filesystem::path)) \
+    R(ForceRemoveWorktree, "Remove worktree", F(path, std::filesystem::path)) \
+    R(AddSubmodule, "Add submodule", \
+        F(url, std::string) \
+        F(path, std::filesystem::path) \
+        F(branch, std::optional<std::string>) \
+        F(name, std::optional<std::string>) \
+        Z(force, bool) \
+        F(approved_sources, std::vector<::state::SubmoduleTrustTarget>)) \
+    R(UpdateSubmodules, "Update submodules", F(approved_sources, std::vector<::state::SubmoduleTrustTarget>)) \
+    R(LoadSubmodule, "Load submodule", \
+        F(path, std::filesystem::path) \
+        F(approved_sources, std::vector<::state::SubmoduleTrustTarget>)) \
+    R(ChangeSubmodulePointer, "Change submodule", \
+        F(path, std::filesystem::path) \
+        F(reference, std::string)) \
+    R(RemoveSubmodule, "Remove submodule", F(path, std::filesystem::path)) \
+    R(RebuildCommitGraph, "Rebuild commit-graph", F(retry, Box<::state::RepoCommandKind>))
+
+#define QUILLMERE_COMMAND_STRUCT(name, label, ...) QUILLMERE_RECORD_STRUCT(name, __VA_ARGS__)
 namespace repo_command {
-
-struct FetchAll { };
-struct Pull {
-    ::state::PullMode mode;
-};
-struct PullBranch {
-    std::string remote;
-    std::string branch;
-};
-struct Push { };
-struct PushAfterCommit {
-    ::state::SafePushAfterCommitTarget target;
-    bool set_upstream = false;
-};
-struct ForcePush { };
-struct ForcePushWithLease {
-    ::state::ForcePushLease lease;
-};
-struct PushSetUpstream {
-    std::string remote;
-    std::string branch;
-};
-struct PushBranchToRemote {
-    std::string remote;
-    std::string local_branch;
-    std::string remote_branch;
-};
-struct SetUpstreamBranch {
-    std::string branch;
-    std::string upstream;
-};
-struct UnsetUpstreamBranch {
-    std::string branch;
-};
-struct DeleteRemoteBranch {
-    std::string remote;
-    std::string branch;
-};
-struct DeleteRemoteBranches {
-    std::string remote;
-    std::vector<std::string> branches;
-};
-struct PruneMergedBranches { };
-struct MergeRef {
-    std::string reference;
-};
-struct MergeFastForward {
-    std::string reference;
-};
-struct MergeNoFastForward {
-    std::string reference;
-};
-struct MergeAbort { };
-struct SquashRef {
-    std::string reference;
-};
-struct SquashCommits {
-    ::state::CommitId oldest;
-    ::state::CommitId expected_head;
-    std::string message;
-    uint64_t count = 0;
-};
-struct RewordCommit {
-    ::state::CommitId commit_id;
-    std::string message;
-};
-struct Rebase {
-    std::string onto;
-};
-struct RebaseContinue { };
-struct RebaseAbort { };
-struct InteractiveRebase {
-    std::string base;
-    bool interactive = false;
-};
-struct InteractiveCherryPick {
-    std::vector<::state::InteractiveRebaseEntry> entries;
-};
-struct CherryPick {
-    ::state::CommitId commit_id;
-    bool commit = false;
-    std::optional<uint64_t> mainline;
-    std::string summary;
-};
-struct Reset {
-    ::state::ResetMode mode;
-    std::string target;
-};
-struct CreateTag {
-    std::string name;
-    std::string target;
-    std::optional<std::string> message;
-    bool annotated = false;
-};
-struct DeleteTag {
-    std::string name;
-};
-struct PushTag {
-    std::string remote;
-    std::string name;
-    bool force = false;
-};
-struct DeleteRemoteTag {
-    std::string remote;
-    std::string name;
-};
-struct PruneLocalTags { };
-struct AddRemote {
-    std::string name;
-    std::string url;
-};
-struct RemoveRemote {
-    std::string name;
-};
-struct SetRemoteUrl {
-    std::string name;
-    std::string url;
-    ::state::RemoteUrlKind kind;
-};
-struct CheckoutConflict {
-    std::filesystem::path path;
-    ::state::ConflictSide side;
-};
-struct CheckoutConflictBase {
-    std::filesystem::path path;
-};
-struct AcceptConflictDeletion {
-    std::filesystem::path path;
-};
-struct LaunchMergetool {
-    std::filesystem::path path;
-};
-struct SaveWorktreeFile {
-    std::filesystem::path path;
-    bool stage = false;
-};
-struct AppendGitignorePatterns {
-    std::vector<std::string> patterns;
-};
-struct StageHunk { };
-struct UnstageHunk { };
-struct ApplyWorktreePatch {
-    bool reverse = false;
-};
-struct ExportPatch {
-    ::state::CommitId commit_id;
-    std::filesystem::path dest;
-};
-struct ExportRangePatch {
-    ::state::CommitId from;
-    std::optional<::state::CommitId> to;
-    std::filesystem::path dest;
-};
-struct ApplyPatch {
-    std::filesystem::path patch;
-};
-struct AddWorktree {
-    std::filesystem::path path;
-    std::optional<std::string> reference;
-};
-struct RemoveWorktree {
-    std::filesystem::path path;
-};
-struct ForceRemoveWorktree {
-    std::filesystem::path path;
-};
-struct AddSubmodule {
-    std::string url;
-    std::filesystem::path path;
-    std::optional<std::string> branch;
-    std::optional<std::string> name;
-    bool force = false;
-    std::vector<::state::SubmoduleTrustTarget> approved_sources;
-};
-struct UpdateSubmodules {
-    std::vector<::state::SubmoduleTrustTarget> approved_sources;
-};
-struct LoadSubmodule {
-    std::filesystem::path path;
-    std::vector<::state::SubmoduleTrustTarget> approved_sources;
-};
-struct ChangeSubmodulePointer {
-    std::filesystem::path path;
-    std::string reference;
-};
-struct RemoveSubmodule {
-    std::filesystem::path path;
-};
-struct RebuildCommitGraph {
-    Box<::state::RepoCommandKind> retry;
-};
-
+QUILLMERE_REPO_COMMAND_RECORDS(QUILLMERE_COMMAND_STRUCT, QUILLMERE_COMMAND_STRUCT, QUILLMERE_FIELD_DECLARATION,
+    QUILLMERE_ZEROED_FIELD_DECLARATION, QUILLMERE_ATTRIBUTED_FIELD_DECLARATION)
 }
-
-/// Every kind of `RepoCommandKind` in declaration order, the order of the discriminants.
-#define QUILLMERE_REPO_COMMAND_KINDS(X) \
-    X(FetchAll) \
-    X(Pull) \
-    X(PullBranch) \
-    X(Push) \
-    X(PushAfterCommit) \
-    X(ForcePush) \
-    X(ForcePushWithLease) \
-    X(PushSetUpstream) \
-    X(PushBranchToRemote) \
-    X(SetUpstreamBranch) \
-    X(UnsetUpstreamBranch) \
-    X(DeleteRemoteBranch) \
-    X(DeleteRemoteBranches) \
-    X(PruneMergedBranches) \
-    X(MergeRef) \
-    X(MergeFastForward) \
-    X(MergeNoFastForward) \
-    X(MergeAbort) \
-    X(SquashRef) \
-    X(SquashCommits) \
-    X(RewordCommit) \
-    X(Rebase) \
-    X(RebaseContinue) \
-    X(RebaseAbort) \
-    X(InteractiveRebase) \
-    X(InteractiveCherryPick) \
-    X(CherryPick) \
-    X(Reset) \
-    X(CreateTag) \
-    X(DeleteTag) \
-    X(PushTag) \
-    X(DeleteRemoteTag) \
-    X(PruneLocalTags) \
-    X(AddRemote) \
-    X(RemoveRemote) \
-    X(SetRemoteUrl) \
-    X(CheckoutConflict) \
-    X(CheckoutConflictBase) \
-    X(AcceptConflictDeletion) \
-    X(LaunchMergetool) \
-    X(SaveWorktreeFile) \
-    X(AppendGitignorePatterns) \
-    X(StageHunk) \
-    X(UnstageHunk) \
-    X(ApplyWorktreePatch) \
-    X(ExportPatch) \
-    X(ExportRangePatch) \
-    X(ApplyPatch) \
-    X(AddWorktree) \
-    X(RemoveWorktree) \
-    X(ForceRemoveWorktree) \
-    X(AddSubmodule) \
-    X(UpdateSubmodules) \
-    X(LoadSubmodule) \
-    X(ChangeSubmodulePointer) \
-    X(RemoveSubmodule) \
-    X(RebuildCommitGraph)
+#undef QUILLMERE_COMMAND_STRUCT
 
 /// The discriminant of a `RepoCommandKind`, in declaration order.
-enum class RepoCommandKindTag : uint8_t { QUILLMERE_REPO_COMMAND_KINDS(QUILLMERE_CLOSED_ENUMERATOR) };
+enum class RepoCommandKindTag : uint8_t { QUILLMERE_EACH_RECORD(QUILLMERE_REPO_COMMAND_RECORDS, QUILLMERE_RECORD_ENUMERATOR) };
 
 struct RepoCommandKind;
 
-#define QUILLMERE_KIND_OF(name) QUILLMERE_CLOSED_KIND_OF(RepoCommandKind, RepoCommandKindTag, repo_command, name)
-QUILLMERE_REPO_COMMAND_KINDS(QUILLMERE_KIND_OF)
+#define QUILLMERE_KIND_OF(name, ...) QUILLMERE_CLOSED_KIND_OF(RepoCommandKind, RepoCommandKindTag, repo_command, name)
+QUILLMERE_EACH_RECORD(QUILLMERE_REPO_COMMAND_RECORDS, QUILLMERE_KIND_OF)
 #undef QUILLMERE_KIND_OF
 
 /// A tracked git command with the arguments that describe it.
@@ -294,7 +171,7 @@ struct RepoCommandKind : ClosedValue<RepoCommandKind, RepoCommandKindTag> {
     static void destroy_payload(Kind kind, void* payload) noexcept;
 };
 
-inline constexpr size_t repo_command_kind_count = 57;
+inline constexpr size_t repo_command_kind_count = QUILLMERE_EACH_RECORD(QUILLMERE_REPO_COMMAND_RECORDS, QUILLMERE_RECORD_COUNT) 0;
 
 /// The short label under which the command's tracked operation is shown; depends on the kind only.
 std::string_view hook_activity_label(RepoCommandKind const& kind);

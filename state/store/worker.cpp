@@ -166,22 +166,10 @@ private:
 
     void trace_received(Msg const& message)
     {
-        std::optional<RepoId> repo;
+        std::optional<RepoId> repo = trace_repo(message);
         std::string change = "-";
-        if (auto const* close = message.get_if<message::CloseRepo>())
-            repo = close->repo_id;
-        else if (auto const* active = message.get_if<message::SetActiveRepo>())
-            repo = active->repo_id;
-        else if (auto const* reload = message.get_if<message::ReloadRepo>())
-            repo = reload->repo_id;
-        else if (auto const* activated = message.get_if<message::RepoActivated>())
-            repo = activated->repo_id;
-        else if (auto const* reorder = message.get_if<message::ReorderRepoTabs>())
-            repo = reorder->repo_id;
-        else if (auto const* changed = message.get_if<message::RepoExternallyChanged>()) {
-            repo = changed->repo_id;
+        if (auto const* changed = message.get_if<message::RepoExternallyChanged>())
             change = fmt::format("worktree={},index={},git_state={}", changed->change.worktree, changed->change.index, changed->change.git_state);
-        }
         std::optional<RepoId> active = m_state->snapshot()->active_repo;
         repo_load_trace::record("worker received msg={} repo_id={} change={} active_repo={} queued_tokens={}", msg_trace_name(message),
             to_debug_string(repo), change, to_debug_string(active), m_owned.load_tokens.size());
@@ -264,7 +252,7 @@ private:
     {
         if (!repo_load_trace::enabled())
             return;
-        std::optional<RepoId> repo = scheduling_repo(effect);
+        std::optional<RepoId> repo = trace_repo(effect);
         std::optional<uint64_t> epoch;
         std::string workdir = "<unknown>";
         if (repo) {
@@ -278,52 +266,6 @@ private:
         repo_load_trace::record("scheduling_effect effect={} repo_id={} load_epoch={} active_repo={} workdir={}",
             effect_kind_name(effect.kind()), to_debug_string(repo), epoch ? fmt::format("Some({})", *epoch) : std::string("None"),
             to_debug_string(active), workdir);
-    }
-
-    static std::optional<RepoId> scheduling_repo(Effect const& effect)
-    {
-        switch (effect.kind()) {
-        case EffectKind::PersistSession:
-            return effect.get_if<effect::PersistSession>()->repo_id;
-        case EffectKind::PersistRecentRepo:
-            return effect.get_if<effect::PersistRecentRepo>()->repo_id;
-        case EffectKind::PersistRepoHistoryMode:
-            return effect.get_if<effect::PersistRepoHistoryMode>()->repo_id;
-        case EffectKind::PersistRepoHistoryModesBatch:
-            return effect.get_if<effect::PersistRepoHistoryModesBatch>()->repo_id;
-        case EffectKind::PersistRepoHistoryAuthorFilter:
-            return effect.get_if<effect::PersistRepoHistoryAuthorFilter>()->repo_id;
-        case EffectKind::PersistRepoHistorySolo:
-            return effect.get_if<effect::PersistRepoHistorySolo>()->repo_id;
-#define QUILLMERE_REPO_OF(Kind) \
-    case EffectKind::Kind:      \
-        return effect.get_if<effect::Kind>()->repo_id;
-            QUILLMERE_REPO_OF(OpenRepo)
-            QUILLMERE_REPO_OF(CancelRepoLoads)
-            QUILLMERE_REPO_OF(CancelGitOperation)
-            QUILLMERE_REPO_OF(LoadBranches)
-            QUILLMERE_REPO_OF(LoadRemotes)
-            QUILLMERE_REPO_OF(LoadRemoteBranches)
-            QUILLMERE_REPO_OF(LoadHeadBranch)
-            QUILLMERE_REPO_OF(LoadUpstreamDivergence)
-            QUILLMERE_REPO_OF(LoadTags)
-            QUILLMERE_REPO_OF(LoadRemoteTags)
-            QUILLMERE_REPO_OF(LoadRefMetadata)
-            QUILLMERE_REPO_OF(LoadWorktrees)
-            QUILLMERE_REPO_OF(LoadWorktreeDirty)
-            QUILLMERE_REPO_OF(LoadSubmodules)
-            QUILLMERE_REPO_OF(LoadStashes)
-            QUILLMERE_REPO_OF(LoadWorktreeStatus)
-            QUILLMERE_REPO_OF(LoadStagedStatus)
-            QUILLMERE_REPO_OF(LoadStatus)
-            QUILLMERE_REPO_OF(LoadLog)
-            QUILLMERE_REPO_OF(LoadRebaseAndMergeState)
-            QUILLMERE_REPO_OF(LoadRebaseState)
-            QUILLMERE_REPO_OF(LoadMergeCommitMessage)
-#undef QUILLMERE_REPO_OF
-        default:
-            return std::nullopt;
-        }
     }
 
     void shutdown()

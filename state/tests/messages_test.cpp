@@ -48,6 +48,42 @@ TEST(Messages, TextForms)
         std::string::npos);
 }
 
+TEST(Messages, ResultTextsKeepPayloadsOut)
+{
+    struct Case {
+        InternalMsg result;
+        std::string_view expected;
+    };
+    std::shared_ptr<GitRepository> no_repo;
+    Case const cases[] = {
+        { internal::GitOperationStarted { RepoId { 1 }, GitOperationId { 2 }, "Fetch", std::nullopt, WallTime { 5, 6 } },
+            "GitOperationStarted { repo_id: RepoId(1), operation_id: GitOperationId(2), label: \"Fetch\", context: None }" },
+        { internal::RepoOpenedOk { RepoId { 3 }, RepoSpec { "/r" }, no_repo }, "RepoOpenedOk { repo_id: RepoId(3), spec: RepoSpec { workdir: \"/r\" }, .. }" },
+        { internal::CloneRepoFinished { "u", "/d", std::unexpected(foundation::Error::not_a_repository()) },
+            "CloneRepoFinished { url: \"u\", dest: \"/d\", result_ok: false }" },
+        { internal::InteractiveCherryPickMessagesLoaded { RepoId { 1 }, { "a", "b" }, std::vector<std::pair<std::string, std::string>> {} },
+            "InteractiveCherryPickMessagesLoaded { repo_id: RepoId(1), requested_ids_len: 2, result_ok: true }" },
+        { internal::CommitMessagesLoaded { RepoId { 1 }, {}, std::vector<std::string> { "secret text" } },
+            "CommitMessagesLoaded { repo_id: RepoId(1), ids: [], result: <opaque> }" },
+        { internal::HeadBranchLoaded { RepoId { 1 }, std::string("main") }, "HeadBranchLoaded { repo_id: RepoId(1), result: Ok(\"main\") }" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(c.result.debug_text(), c.expected);
+    }
+}
+
+TEST(Messages, TraceLinesNameTheRepositoryOfListedKindsOnly)
+{
+    EXPECT_EQ(trace_repo(Msg(message::CloseRepo { RepoId { 4 } })), RepoId { 4 });
+    EXPECT_EQ(trace_repo(Msg(message::RepoActivated { RepoId { 5 } })), RepoId { 5 });
+    EXPECT_EQ(trace_repo(Msg(message::LoadMoreHistory { RepoId { 6 } })), std::nullopt);
+    EXPECT_EQ(trace_repo(Effect(effect::PersistSession { std::nullopt, "close" })), std::nullopt);
+    EXPECT_EQ(trace_repo(Effect(effect::PersistSession { RepoId { 7 }, "close" })), RepoId { 7 });
+    EXPECT_EQ(trace_repo(Effect(effect::LoadMergeCommitMessage { RepoId { 8 } })), RepoId { 8 });
+    EXPECT_EQ(trace_repo(Effect(effect::LoadReflog { RepoId { 9 } })), std::nullopt);
+}
+
 TEST(Messages, CopiesOwnTheirPayloadAcrossKindsAndNesting)
 {
     Msg original(message::RestoreSession { { "/tmp/a" }, std::filesystem::path("/tmp/a"), std::nullopt });
