@@ -38,7 +38,7 @@ std::optional<std::string> read_file(std::filesystem::path const& path)
 std::optional<std::string> read_text_file(std::filesystem::path const& path)
 {
     auto bytes = read_file(path);
-    if (!bytes || process::output_text::valid_utf8_prefix(*bytes) != bytes->size())
+    if (!bytes || !text_utils::is_utf8(*bytes))
         return std::nullopt;
     return bytes;
 }
@@ -319,7 +319,7 @@ void remember_successful_prompt_auth(std::optional<PromptAuth> const& auth,
 uint64_t parse_git_command_timeout(std::optional<std::string_view> value)
 {
     constexpr uint64_t fallback = 300;
-    if (!value || process::output_text::valid_utf8_prefix(*value) != value->size())
+    if (!value || !text_utils::is_utf8(*value))
         return fallback;
     auto text = text_utils::trim_ascii_whitespace(*value);
     if (!text.empty() && text.front() == '+')

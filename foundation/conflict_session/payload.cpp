@@ -1,6 +1,6 @@
 #include "foundation/conflict_session/payload.h"
 
-#include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 
 namespace foundation::conflict_session {
 
@@ -20,7 +20,7 @@ std::pair<std::optional<SharedBytes>, std::optional<SharedString>> canonicalize_
         return { std::nullopt, std::move(text) };
     if (bytes && *bytes) {
         std::string_view view = **bytes;
-        if (process::output_text::valid_utf8_prefix(view) == view.size())
+        if (text_utils::is_utf8(view))
             return { std::nullopt, SharedString(view) };
         return { std::move(bytes), std::nullopt };
     }

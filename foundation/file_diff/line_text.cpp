@@ -1,6 +1,6 @@
 #include "foundation/file_diff/line_text.h"
 
-#include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,8 +14,6 @@ namespace foundation::file_diff {
 namespace {
 
 bool is_continuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
-
-bool valid_utf8(std::string_view bytes) { return process::output_text::valid_utf8_prefix(bytes) == bytes.size(); }
 
 uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
@@ -65,7 +63,7 @@ std::optional<std::string> read_bytes(std::filesystem::path const& path, uint64_
 std::optional<SharedString> read_utf8(std::filesystem::path const& path, uint64_t start, uint64_t end)
 {
     auto bytes = read_bytes(path, start, end);
-    if (!bytes || !valid_utf8(*bytes))
+    if (!bytes || !text_utils::is_utf8(*bytes))
         return std::nullopt;
     return SharedString(std::move(*bytes));
 }
@@ -183,10 +181,10 @@ std::optional<ResolvedLineText> FileDiffLineText::slice_text_resolved(size_t a, 
     while (i < window->size() && is_continuation(static_cast<unsigned char>((*window)[i])))
         ++i;
     size_t u = std::min<size_t>(window->size(), std::max<size_t>(static_cast<size_t>(l - window_start), i));
-    while (u > i && !valid_utf8(std::string_view(*window).substr(i, u - i)))
+    while (u > i && !text_utils::is_utf8(std::string_view(*window).substr(i, u - i)))
         --u;
     std::string_view piece = std::string_view(*window).substr(i, u - i);
-    if (!valid_utf8(piece))
+    if (!text_utils::is_utf8(piece))
         return std::nullopt;
     auto relative = [&](uint64_t offset) -> size_t {
         uint64_t absolute = window_start + offset;

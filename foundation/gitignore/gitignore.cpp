@@ -1,8 +1,8 @@
 #include "foundation/gitignore/gitignore.h"
 
 #include "foundation/gitignore/pattern.h"
-#include "foundation/process/output_text.h"
 #include "foundation/util/debug_text.h"
+#include "foundation/util/text_utils.h"
 
 namespace foundation::gitignore {
 
@@ -47,7 +47,7 @@ std::optional<std::vector<std::string>> components_of(std::filesystem::path cons
             continue;
         if (name == ".." || component.has_root_directory() || component.has_root_name())
             return std::nullopt;
-        if (process::output_text::valid_utf8_prefix(name) != name.size())
+        if (!text_utils::is_utf8(name))
             return std::nullopt;
         if (name.find_first_of("\n\r") != std::string::npos)
             return std::nullopt;

@@ -1,6 +1,6 @@
 #include "foundation/merge/merge.h"
 
-#include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 
 namespace foundation::merge {
 
@@ -8,7 +8,7 @@ bool is_mergeable_text(std::string_view bytes)
 {
     if (bytes.find('\0') != std::string_view::npos)
         return false;
-    return process::output_text::valid_utf8_prefix(bytes) == bytes.size();
+    return text_utils::is_utf8(bytes);
 }
 
 std::optional<MergePlan> build_merge_plan_bytes_with_optional_base(std::optional<std::string_view> base,

@@ -1,6 +1,5 @@
 #include "foundation/platform/platform.h"
 
-#include "foundation/process/output_text.h"
 #include "foundation/util/text_utils.h"
 
 #include <algorithm>
@@ -15,7 +14,7 @@ std::optional<std::string> read_linux_osrelease()
     if (!file)
         return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad() || process::output_text::valid_utf8_prefix(text) != text.size())
+    if (file.bad() || !text_utils::is_utf8(text))
         return std::nullopt;
     return text;
 }

@@ -28,6 +28,34 @@ TEST(TextUtils, ShellSingleQuote)
     EXPECT_EQ(text_utils::shell_single_quote("$x `y`\n"), "'$x `y`\n'");
 }
 
+TEST(TextUtils, Utf8Check)
+{
+    struct Case {
+        std::string_view bytes;
+        size_t valid_prefix;
+    };
+    static constexpr Case cases[] = {
+        { "", 0 },
+        { "plain ascii", 11 },
+        { "caf\xC3\xA9", 5 },
+        { "\xE2\x82\xAC and \xF0\x9F\x98\x80", 12 },
+        { "ab\xC3", 2 }, // cut short at the end
+        { "a\xC0\xAF", 1 }, // overlong form of '/'
+        { "a\xE0\x80\xAF", 1 }, // overlong three-byte form
+        { "x\xED\xA0\x80", 1 }, // a UTF-16 surrogate
+        { "\xF4\x90\x80\x80", 0 }, // past U+10FFFF
+        { "\xF4\x8F\xBF\xBF!", 5 }, // U+10FFFF itself
+        { "ok\x80", 2 }, // a lone continuation byte
+        { "\xFF", 0 },
+        { std::string_view("a\0b", 3), 3 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(text_utils::shell_single_quote(c.bytes));
+        EXPECT_EQ(text_utils::valid_utf8_prefix(c.bytes), c.valid_prefix);
+        EXPECT_EQ(text_utils::is_utf8(c.bytes), c.valid_prefix == c.bytes.size());
+    }
+}
+
 TEST(TextUtils, PanicPayload)
 {
     auto from = [](auto value) {

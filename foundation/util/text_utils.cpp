@@ -78,6 +78,69 @@ std::string_view trim_blanks_and_line_ends(std::string_view text)
     return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
 }
 
+size_t utf8_sequence_length(std::string_view bytes, size_t& invalid_length)
+{
+    auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    unsigned char lead = at(0);
+    if (lead < 0x80)
+        return 1;
+    size_t need = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF)
+        need = 2;
+    else if (lead == 0xE0)
+        need = 3, lo = 0xA0;
+    else if (lead >= 0xE1 && lead <= 0xEC)
+        need = 3;
+    else if (lead == 0xED)
+        need = 3, hi = 0x9F;
+    else if (lead >= 0xEE && lead <= 0xEF)
+        need = 3;
+    else if (lead == 0xF0)
+        need = 4, lo = 0x90;
+    else if (lead >= 0xF1 && lead <= 0xF3)
+        need = 4;
+    else if (lead == 0xF4)
+        need = 4, hi = 0x8F;
+    else {
+        invalid_length = 1;
+        return 0;
+    }
+    for (size_t k = 1; k < need; ++k) {
+        if (k >= bytes.size()) {
+            invalid_length = bytes.size();
+            return 0;
+        }
+        unsigned char b = at(k);
+        bool ok = k == 1 ? (b >= lo && b <= hi) : (b & 0xC0) == 0x80;
+        if (!ok) {
+            invalid_length = k;
+            return 0;
+        }
+    }
+    return need;
+}
+
+size_t valid_utf8_prefix(std::string_view bytes)
+{
+    size_t i = 0;
+    size_t invalid = 0;
+    while (i < bytes.size()) {
+        // Runs of ASCII, the common case, need no decoding.
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = utf8_sequence_length(bytes.substr(i), invalid);
+        if (!len)
+            break;
+        i += len;
+    }
+    return i;
+}
+
+bool is_utf8(std::string_view bytes) { return valid_utf8_prefix(bytes) == bytes.size(); }
+
 std::string ascii_lowercase(std::string_view text)
 {
     std::string out(text);

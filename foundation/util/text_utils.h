@@ -31,6 +31,19 @@ std::string_view trim_ascii_whitespace(std::string_view text);
 /// (the padding around fields of git's output).
 std::string_view trim_blanks_and_line_ends(std::string_view text);
 
+/// Whether the bytes are valid UTF-8 throughout (no overlong forms, surrogates
+/// or code points past U+10FFFF).
+bool is_utf8(std::string_view bytes);
+
+/// The length of the longest valid UTF-8 prefix of `bytes`.
+size_t valid_utf8_prefix(std::string_view bytes);
+
+/// The length of the valid UTF-8 sequence that starts `bytes` (which is not
+/// empty); 0 when it is invalid, with `invalid_length` set to the length of
+/// its maximal invalid subpart (at least 1; all that remains when the bytes
+/// end inside a sequence).
+size_t utf8_sequence_length(std::string_view bytes, size_t& invalid_length);
+
 /// The text with the ASCII letters A to Z made lower case; other bytes unchanged.
 std::string ascii_lowercase(std::string_view text);
 

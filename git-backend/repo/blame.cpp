@@ -2,6 +2,7 @@
 
 #include "foundation/auth/askpass.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 #include "git-backend/repo/diff/blobs.h"
 #include "git-backend/repo/git_command.h"
 #include "git-backend/repo/status/staged_lane.h"
@@ -125,7 +126,7 @@ std::vector<BlameLine> parse_porcelain(std::string_view output, std::string_view
             header.filename = std::string(line.substr(9));
             continue;
         }
-        if (foundation::process::output_text::valid_utf8_prefix(line) != line.size())
+        if (!foundation::text_utils::is_utf8(line))
             continue;
         size_t blank = line.find(' ');
         std::string_view key = line.substr(0, blank);

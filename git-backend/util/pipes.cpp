@@ -1,6 +1,7 @@
 #include "git-backend/util/pipes.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -203,7 +204,7 @@ std::string decode(std::string& pending, std::string_view bytes, bool final)
     std::string_view rest = pending;
     std::string text;
     while (!rest.empty()) {
-        size_t valid = foundation::process::output_text::valid_utf8_prefix(rest);
+        size_t valid = foundation::text_utils::valid_utf8_prefix(rest);
         text.append(rest.substr(0, valid));
         rest.remove_prefix(valid);
         if (rest.empty())

@@ -140,7 +140,7 @@ bool may_require_auth(std::vector<std::string> const& argv)
     constexpr std::string_view needs_auth[] = { "pull", "push", "clone", "fetch", "commit", "submodule", "ls-remote" };
     for (size_t i = 1; i < argv.size(); ++i) {
         std::string_view arg = argv[i];
-        if (arg.empty() || foundation::process::output_text::valid_utf8_prefix(arg) != arg.size())
+        if (arg.empty() || !foundation::text_utils::is_utf8(arg))
             return false;
         if (std::find(std::begin(with_value), std::end(with_value), arg) != std::end(with_value)) {
             ++i;

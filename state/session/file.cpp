@@ -1,6 +1,7 @@
 #include "state/session/file.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 #include "state/session/atomic_file.h"
 #include "state/session/file_fields.h"
 
@@ -28,7 +29,7 @@ void put_string(std::string& out, std::string_view raw)
     // Record strings come from decoded JSON or from UTF-8 paths; anything else
     // is written lossily rather than producing a file that cannot be read back.
     std::string lossy;
-    if (foundation::process::output_text::valid_utf8_prefix(raw) != raw.size()) {
+    if (!foundation::text_utils::is_utf8(raw)) {
         lossy = foundation::process::output_text::bytes_to_text_lossy(raw);
         raw = lossy;
     }

@@ -1,7 +1,7 @@
 #include "state/session/load.h"
 
-#include "foundation/process/output_text.h"
 #include "foundation/util/file_io.h"
+#include "foundation/util/text_utils.h"
 #include "state/session/atomic_file.h"
 
 #include <nlohmann/json.hpp>
@@ -59,7 +59,7 @@ UiSessionFile migrate_from_v2(UiSessionFile record)
 
 std::optional<UiSessionFile> load_text(std::string_view text)
 {
-    if (foundation::process::output_text::valid_utf8_prefix(text) != text.size())
+    if (!foundation::text_utils::is_utf8(text))
         return std::nullopt;
     auto document = parse(text);
     if (!document)

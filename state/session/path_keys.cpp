@@ -1,7 +1,7 @@
 #include "state/session/path_keys.h"
 
-#include "foundation/process/output_text.h"
 #include "foundation/util/hex.h"
+#include "foundation/util/text_utils.h"
 
 #include <vector>
 
@@ -53,7 +53,7 @@ std::vector<Component> components(std::string_view text)
 // Decodes one UTF-8 character at `i`; its code point and length, or length 0.
 std::pair<char32_t, size_t> decode_at(std::string_view text, size_t i)
 {
-    auto valid = foundation::process::output_text::valid_utf8_prefix(text.substr(i, 4));
+    auto valid = foundation::text_utils::valid_utf8_prefix(text.substr(i, 4));
     if (valid == 0)
         return { 0, 0 };
     auto c = static_cast<unsigned char>(text[i]);
@@ -76,7 +76,7 @@ bool is_unicode_whitespace(char32_t c)
 std::string storage_key(std::filesystem::path const& path)
 {
     auto const& bytes = path.native();
-    if (foundation::process::output_text::valid_utf8_prefix(bytes) == bytes.size())
+    if (foundation::text_utils::is_utf8(bytes))
         return bytes;
     return std::string(PATH_BYTES_PREFIX) + foundation::hex::encode(bytes);
 }

@@ -1,5 +1,6 @@
 #include "widget-kit/desktop/clipboard.h"
 
+#include "foundation/util/text_utils.h"
 #include "foundation/util/write_all.h"
 #include "toolkit/app/app.h"
 #include "toolkit/window/platform.h"
@@ -30,21 +31,6 @@ std::string_view copy_source_label(CopySource source)
 namespace clipboard {
 
 namespace {
-
-bool is_valid_utf8(std::string_view text)
-{
-    for (size_t i = 0; i < text.size();) {
-        auto b = uint8_t(text[i]);
-        size_t width = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
-        if (width == 0 || i + width > text.size())
-            return false;
-        for (size_t k = 1; k < width; ++k)
-            if ((uint8_t(text[i + k]) & 0xc0) != 0x80)
-                return false;
-        i += width;
-    }
-    return true;
-}
 
 std::expected<void, std::string> write_diagnostic_file(std::string const& content)
 {
@@ -85,7 +71,7 @@ std::string env_value(char const* name)
         return "<unset>";
     std::string_view text = value;
     bool blank = text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
-    if (blank || !is_valid_utf8(text))
+    if (blank || !foundation::text_utils::is_utf8(text))
         return "<unset>";
     return std::string(text);
 }

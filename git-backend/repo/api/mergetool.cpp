@@ -240,7 +240,7 @@ Result<MergetoolResult> launch(BackendRepo& repo, fs::path const& conflict_path)
     bool resolved = chosen.trust_exit_code ? result.exit_code == std::optional<int32_t>(0) : after != before;
     if (!resolved)
         return result;
-    if (after && foundation::process::output_text::valid_utf8_prefix(*after) == after->size()) {
+    if (after && foundation::text_utils::is_utf8(*after)) {
         auto markers = foundation::validate_conflict_resolution_text(*after);
         if (markers.has_markers)
             return std::unexpected(Error::backend(fmt::format("Mergetool '{}' left unresolved conflict markers in {} ({} marker lines); refusing to stage",

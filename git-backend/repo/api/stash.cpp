@@ -6,7 +6,7 @@
 #include "git-backend/repo/backend_repo.h"
 #include "git-backend/repo/backend_repo_internal.h"
 
-#include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 #include "git-backend/repo/commands.h"
 #include "git-backend/repo/history/readers.h"
 #include "git-backend/util/run_wrappers.h"
@@ -120,11 +120,6 @@ bool blocked(fs::path const& workdir, fs::path const& relative)
     return true;
 }
 
-bool valid_utf8(std::string_view bytes)
-{
-    return foundation::process::output_text::bytes_to_text_preserving_utf8(bytes) == bytes;
-}
-
 // Rewrites each blocked file with both contents between conflict markers; stops at the first it cannot mark.
 void mark_blocked(fs::path const& workdir, std::map<fs::path, std::string> const& blocked_files)
 {
@@ -138,7 +133,7 @@ void mark_blocked(fs::path const& workdir, std::map<fs::path, std::string> const
             return;
         if (*current == stashed)
             continue;
-        if (!valid_utf8(*current) || !valid_utf8(stashed))
+        if (!foundation::text_utils::is_utf8(*current) || !foundation::text_utils::is_utf8(stashed))
             return;
         auto ended = [](std::string text) {
             if (!text.ends_with('\n'))

@@ -2,7 +2,7 @@
 
 #include "foundation/auth/askpass.h"
 #include "foundation/process/child_process.h"
-#include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 #include "git-backend/repo/diff/blobs.h"
 #include "git-backend/repo/git_command.h"
 #include "git-backend/util/run.h"
@@ -16,11 +16,6 @@ using foundation::Error;
 namespace {
 
 constexpr std::string_view label = "git diff";
-
-bool is_utf8(std::string_view bytes)
-{
-    return foundation::process::output_text::valid_utf8_prefix(bytes) == bytes.size();
-}
 
 // git exits 1 when it found differences with some options; that is a success here.
 bool diff_succeeded(int status)
@@ -117,7 +112,7 @@ foundation::Result<std::optional<foundation::Diff>> whole_file_diff(DiffContext 
         return Answer {};
     bool deleted = old_side.has_value();
     blobs::TreeBlob const& side = deleted ? *old_side : *new_side;
-    if (!is_utf8(side.data))
+    if (!foundation::text_utils::is_utf8(side.data))
         return std::unexpected(Error::unsupported("file is not valid UTF-8"));
     std::string text = synthetic::unified_text(path, side.data, deleted, side.mode, side.id);
     return Answer(foundation::Diff::from_unified_owned(target, std::move(text)));
@@ -129,7 +124,7 @@ foundation::Result<std::string> diff_unified(DiffContext const& context, DiffTar
     auto output = TRY(util::run_git_raw_output(diff_command(context, target), label));
     if (!diff_succeeded(output.status))
         return std::unexpected(Error::git(util::git_command_failed_error(label, output)));
-    if (!is_utf8(output.stdout_bytes))
+    if (!foundation::text_utils::is_utf8(output.stdout_bytes))
         return std::unexpected(not_utf8(std::nullopt));
     return std::move(output.stdout_bytes);
 }
@@ -154,7 +149,7 @@ foundation::Result<foundation::Diff> diff_parsed(DiffContext const& context, Dif
     auto parser = [copy](util::pipes::PipeReader& pipe) -> foundation::Result<foundation::Diff> {
         std::string text = pipe.read_to_end();
         pipe.close();
-        if (!is_utf8(text))
+        if (!foundation::text_utils::is_utf8(text))
             return std::unexpected(not_utf8("stream did not contain valid UTF-8"));
         return foundation::Diff::from_unified_owned(copy, std::move(text));
     };

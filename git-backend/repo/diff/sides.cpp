@@ -1,7 +1,7 @@
 #include "git-backend/repo/diff/sides.h"
 
-#include "foundation/process/output_text.h"
 #include "foundation/util/fnv1a.h"
+#include "foundation/util/text_utils.h"
 #include "foundation/util/write_all.h"
 #include "git-backend/repo/diff/blobs.h"
 #include "git-backend/repo/head.h"
@@ -141,7 +141,7 @@ std::string suffix_of(std::filesystem::path const& path)
     if (dot == std::string::npos || dot == 0)
         return {};
     std::string extension = name.substr(dot + 1);
-    if (foundation::process::output_text::valid_utf8_prefix(extension) != extension.size())
+    if (!foundation::text_utils::is_utf8(extension))
         return {};
     return "." + extension;
 }

@@ -17,11 +17,6 @@ using foundation::Result;
 
 namespace {
 
-bool is_utf8(std::string_view text)
-{
-    return foundation::process::output_text::valid_utf8_prefix(text) == text.size();
-}
-
 // The key as the library names its entries: section and value name lower-cased,
 // the subsection (everything between the first and the last dot) kept as written.
 std::optional<std::string> entry_name(std::string_view key)
@@ -32,7 +27,7 @@ std::optional<std::string> entry_name(std::string_view key)
         return std::nullopt;
     std::string_view section = key.substr(0, first);
     std::string_view name = key.substr(last + 1);
-    if (!is_utf8(section) || !is_utf8(name))
+    if (!foundation::text_utils::is_utf8(section) || !foundation::text_utils::is_utf8(name))
         return std::nullopt;
     std::string out = foundation::text_utils::ascii_lowercase(section);
     if (first != last)
