@@ -3,6 +3,7 @@
 #include "foundation/auth/askpass_script.h"
 #include "foundation/auth/staging.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/decimal.h"
 #include "foundation/util/text_utils.h"
 #include "foundation/util/write_all.h"
 
@@ -321,21 +322,8 @@ uint64_t parse_git_command_timeout(std::optional<std::string_view> value)
     constexpr uint64_t fallback = 300;
     if (!value || !text_utils::is_utf8(*value))
         return fallback;
-    auto text = text_utils::trim_ascii_whitespace(*value);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return fallback;
-    uint64_t seconds = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return fallback;
-        uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (seconds > (UINT64_MAX - digit) / 10)
-            return fallback;
-        seconds = seconds * 10 + digit;
-    }
-    return seconds == 0 ? fallback : seconds;
+    auto seconds = parse_decimal<uint64_t>(text_utils::trim_ascii_whitespace(*value), PlusSign::Allowed);
+    return !seconds || *seconds == 0 ? fallback : *seconds;
 }
 
 uint64_t git_command_timeout()

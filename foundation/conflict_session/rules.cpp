@@ -1,5 +1,7 @@
 #include "foundation/conflict_session/rules.h"
 
+#include "foundation/util/decimal.h"
+
 #include <algorithm>
 
 namespace foundation::conflict_session {
@@ -86,7 +88,7 @@ void append_group(std::string& out, re2::RE2 const& expression, std::vector<re2:
     if (numeric) {
         if (name.size() > 9)
             return;
-        index = std::stoi(std::string(name));
+        index = *parse_decimal<int>(name); // nine digits always fit
     } else {
         auto const& named = expression.NamedCapturingGroups();
         auto it = named.find(std::string(name));

@@ -1,4 +1,5 @@
 #include "foundation/process/output_text.h"
+#include "foundation/util/decimal.h"
 #include "foundation/util/hex.h"
 #include "foundation/util/path_utils.h"
 #include "foundation/util/text_utils.h"
@@ -53,6 +54,40 @@ TEST(TextUtils, Utf8Check)
         SCOPED_TRACE(text_utils::shell_single_quote(c.bytes));
         EXPECT_EQ(text_utils::valid_utf8_prefix(c.bytes), c.valid_prefix);
         EXPECT_EQ(text_utils::is_utf8(c.bytes), c.valid_prefix == c.bytes.size());
+    }
+}
+
+TEST(Decimal, ParsesWholeTextsOnly)
+{
+    struct Case {
+        std::string_view text;
+        PlusSign plus;
+        std::optional<int32_t> signed_value;
+        std::optional<uint8_t> unsigned_value;
+    };
+    static constexpr Case cases[] = {
+        { "0", PlusSign::Refused, 0, 0 },
+        { "255", PlusSign::Refused, 255, 255 },
+        { "256", PlusSign::Refused, 256, std::nullopt }, // past uint8_t
+        { "-7", PlusSign::Refused, -7, std::nullopt },
+        { "+7", PlusSign::Refused, std::nullopt, std::nullopt },
+        { "+7", PlusSign::Allowed, 7, 7 },
+        { "+-7", PlusSign::Allowed, std::nullopt, std::nullopt },
+        { "+", PlusSign::Allowed, std::nullopt, std::nullopt },
+        { "", PlusSign::Refused, std::nullopt, std::nullopt },
+        { "-", PlusSign::Refused, std::nullopt, std::nullopt },
+        { " 7", PlusSign::Refused, std::nullopt, std::nullopt },
+        { "7 ", PlusSign::Refused, std::nullopt, std::nullopt },
+        { "12a", PlusSign::Refused, std::nullopt, std::nullopt },
+        { "0x10", PlusSign::Refused, std::nullopt, std::nullopt },
+        { "2147483647", PlusSign::Refused, 2147483647, std::nullopt },
+        { "2147483648", PlusSign::Refused, std::nullopt, std::nullopt },
+        { "-2147483648", PlusSign::Refused, INT32_MIN, std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(parse_decimal<int32_t>(c.text, c.plus), c.signed_value);
+        EXPECT_EQ(parse_decimal<uint8_t>(c.text, c.plus), c.unsigned_value);
     }
 }
 

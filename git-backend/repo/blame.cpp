@@ -2,6 +2,7 @@
 
 #include "foundation/auth/askpass.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/decimal.h"
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/diff/blobs.h"
 #include "git-backend/repo/git_command.h"
@@ -9,7 +10,6 @@
 #include "git-backend/util/run.h"
 #include "git-backend/util/run_wrappers.h"
 
-#include <charconv>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -144,11 +144,7 @@ std::vector<BlameLine> parse_porcelain(std::string_view output, std::string_view
                 value.remove_prefix(1);
             while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
                 value.remove_suffix(1);
-            if (!value.empty() && value.front() == '+')
-                value.remove_prefix(1);
-            int64_t time = 0;
-            auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), time);
-            header.author_time = (ec == std::errc() && ptr == value.data() + value.size() && !value.empty()) ? std::optional(time) : std::nullopt;
+            header.author_time = foundation::parse_decimal<int64_t>(value, foundation::PlusSign::Allowed);
         }
     }
     return lines;

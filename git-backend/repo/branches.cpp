@@ -1,14 +1,13 @@
 #include "git-backend/repo/branches.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/util/decimal.h"
 #include "foundation/util/hex.h"
 #include "foundation/util/text_utils.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -18,22 +17,6 @@ using foundation::Error;
 using foundation::process::output_text::bytes_to_text_lossy;
 
 namespace {
-
-std::optional<uint64_t> parse_count(std::string_view text)
-{
-    if (text.empty())
-        return std::nullopt;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
 
 std::filesystem::path common_dir(git_repository* repo)
 {
@@ -86,11 +69,11 @@ std::optional<foundation::UpstreamDivergence> parse_track(std::string_view text)
         if (piece.size() < 6)
             return std::nullopt;
         if (piece.starts_with("ahead ")) {
-            ahead = parse_count(piece.substr(6));
+            ahead = foundation::parse_decimal<uint64_t>(piece.substr(6));
             if (!ahead)
                 return std::nullopt;
         } else if (piece.starts_with("behind ")) {
-            behind = parse_count(piece.substr(7));
+            behind = foundation::parse_decimal<uint64_t>(piece.substr(7));
             if (!behind)
                 return std::nullopt;
         } else {
@@ -352,16 +335,7 @@ namespace {
 // A signed decimal with an optional sign and nothing else; none when out of range.
 std::optional<int64_t> parse_signed_decimal(std::string_view text)
 {
-    std::string_view digits = text.starts_with('+') || text.starts_with('-') ? text.substr(1) : text;
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    if (digits.empty() || digits.front() < '0' || digits.front() > '9')
-        return std::nullopt;
-    int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return foundation::parse_decimal<int64_t>(text, foundation::PlusSign::Allowed);
 }
 
 }

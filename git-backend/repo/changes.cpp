@@ -1,8 +1,8 @@
 #include "git-backend/repo/changes.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/util/decimal.h"
 
-#include <charconv>
 
 namespace git_backend::repo::changes {
 
@@ -99,12 +99,8 @@ foundation::Result<std::vector<foundation::CommitFileChange>> worktree_changes(g
 
 std::vector<foundation::DiffNumstat> parse_numstat(std::string_view output)
 {
-    auto count = [](std::string_view field) -> uint32_t {
-        if (!field.empty() && field.front() == '+')
-            field.remove_prefix(1);
-        uint32_t value = 0;
-        auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-        return (ec == std::errc() && ptr == field.data() + field.size() && !field.empty()) ? value : 0;
+    auto count = [](std::string_view field) {
+        return foundation::parse_decimal<uint32_t>(field, foundation::PlusSign::Allowed).value_or(0);
     };
     std::vector<foundation::DiffNumstat> list;
     std::string text = foundation::process::output_text::bytes_to_text_lossy(output);

@@ -1,5 +1,7 @@
 #include "git-backend/util/process.h"
 
+#include "foundation/util/decimal.h"
+
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -140,26 +142,10 @@ std::optional<StatFields> parse_stat(std::string_view stat)
     auto pgrp = next_field();
     if (!state || !ppid || !pgrp)
         return std::nullopt;
-    int64_t value = 0;
-    bool negative = false;
-    auto digits = *pgrp;
-    if (!digits.empty() && digits.front() == '-') {
-        negative = true;
-        digits.remove_prefix(1);
-    }
-    if (digits.empty())
+    auto group = foundation::parse_decimal<int32_t>(*pgrp);
+    if (!group)
         return std::nullopt;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > INT32_MAX + int64_t(1))
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > INT32_MAX || value < INT32_MIN)
-        return std::nullopt;
-    return StatFields { state->front(), static_cast<int32_t>(value) };
+    return StatFields { state->front(), *group };
 }
 
 GroupScan scan_group(pid_t pgid)

@@ -1,5 +1,7 @@
 #include "git-backend/util/trace2.h"
 
+#include "foundation/util/decimal.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -153,21 +155,7 @@ std::optional<uint64_t> number(nlohmann::json const& object)
     }
     if (!found->is_string())
         return std::nullopt;
-    std::string_view text = found->get_ref<std::string const&>();
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
+    return foundation::parse_decimal<uint64_t>(found->get_ref<std::string const&>(), foundation::PlusSign::Allowed);
 }
 
 void take_events(std::string& buffer, bool final, GitOperationContext const& context, RunningTable& running)

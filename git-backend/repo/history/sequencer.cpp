@@ -2,6 +2,7 @@
 
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/decimal.h"
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/backend_repo_internal.h"
 #include "git-backend/repo/commands.h"
@@ -157,18 +158,7 @@ std::optional<size_t> rebase_steps_done(fs::path const& git_dir)
         return lines;
     }
     if (auto next = read_file(git_dir / "rebase-apply" / "next")) {
-        std::string_view text = foundation::text_utils::trim_ascii_whitespace(*next);
-        if (text.starts_with('+'))
-            text.remove_prefix(1);
-        if (text.empty())
-            return std::nullopt;
-        size_t value = 0;
-        for (char c : text) {
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            value = value * 10 + static_cast<size_t>(c - '0');
-        }
-        return value;
+        return foundation::parse_decimal<size_t>(foundation::text_utils::trim_ascii_whitespace(*next), foundation::PlusSign::Allowed);
     }
     return std::nullopt;
 }

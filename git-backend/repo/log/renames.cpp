@@ -1,12 +1,12 @@
 #include "git-backend/repo/log/renames.h"
 
 #include "foundation/process/output_text.h"
+#include "foundation/util/decimal.h"
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/git_command.h"
 #include "git-backend/util/run.h"
 #include "git-backend/util/run_wrappers.h"
 
-#include <charconv>
 
 namespace git_backend::repo::log::renames {
 
@@ -56,14 +56,8 @@ std::vector<foundation::Commit> parse_follow_records(std::string_view output)
         else
             commit.author = foundation::SharedString(fields[2]);
         last_author = commit.author;
-        std::string_view time_text = trim_blanks_and_line_ends(fields[3]);
-        if (!time_text.empty() && time_text.front() == '+')
-            time_text.remove_prefix(1);
-        int64_t seconds = 0;
-        auto [ptr, ec] = std::from_chars(time_text.data(), time_text.data() + time_text.size(), seconds);
-        if (ec != std::errc() || ptr != time_text.data() + time_text.size())
-            seconds = 0;
-        commit.time = foundation::time_point_clamped_to_epoch(seconds);
+        auto seconds = foundation::parse_decimal<int64_t>(trim_blanks_and_line_ends(fields[3]), foundation::PlusSign::Allowed);
+        commit.time = foundation::time_point_clamped_to_epoch(seconds.value_or(0));
         commit.summary = foundation::SharedString(fields[4]);
         if (commit.parent_ids.empty())
             last_parent.reset();

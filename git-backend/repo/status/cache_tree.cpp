@@ -1,9 +1,9 @@
 #include "git-backend/repo/status/cache_tree.h"
 
+#include "foundation/util/decimal.h"
 #include "git-backend/repo/history/readers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 namespace git_backend::repo::status {
@@ -125,9 +125,10 @@ bool parse_node(std::string_view& data, CacheTreeNode& node, int depth)
         size_t end = data.find(terminator);
         if (end == std::string_view::npos)
             return false;
-        auto [ptr, ec] = std::from_chars(data.data(), data.data() + end, value);
-        if (ec != std::errc() || ptr != data.data() + end)
+        auto parsed = foundation::parse_decimal<long>(data.substr(0, end));
+        if (!parsed)
             return false;
+        value = *parsed;
         data.remove_prefix(end + 1);
         return true;
     };

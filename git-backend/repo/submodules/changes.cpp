@@ -2,10 +2,10 @@
 
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/decimal.h"
 #include "foundation/util/text_utils.h"
 #include "git-backend/util/run_wrappers.h"
 
-#include <charconv>
 
 namespace git_backend::repo::submodules::changes {
 
@@ -84,15 +84,7 @@ Result<std::string> diff(fs::path const& directory, std::vector<std::string> con
 
 std::optional<uint32_t> count(std::string_view text)
 {
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    uint32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return foundation::parse_decimal<uint32_t>(text, foundation::PlusSign::Allowed);
 }
 
 Result<CountsMap> numstat(fs::path const& directory, std::vector<std::string> const& extra, std::optional<std::string> const& final_argument)
