@@ -1,0 +1,374 @@
+#include "widget-kit/kit/text_input/text_input.h"
+
+#include "widget-kit/kit/char_class.h"
+
+#include "toolkit/element/canvas.h"
+#include "toolkit/element/div.h"
+#include "toolkit/input/input_handler.h"
+#include "toolkit/text/native_text_backend.h"
+#include "toolkit/window/window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace widget_kit {
+
+namespace {
+
+constexpr size_t plain_window_margin_lines = 2;
+
+/// A line laid out by the window's text backend. With the shaping engine
+/// the layout knows where each byte is drawn; with the headless backend
+/// every character advances the same, as that backend lays them out.
+class BackendLine final : public LaidOutLine {
+public:
+    BackendLine(toolkit::Window& window, std::string text, std::vector<toolkit::TextRun> runs, toolkit::TextStyle const& style)
+        : m_text(std::move(text))
+        , m_advance(style.font_size * 0.5f)
+    {
+        if (auto* native = dynamic_cast<toolkit::NativeTextBackend*>(&window.text_backend())) {
+            auto layout = native->layout_runs(m_text, std::move(runs), style, std::nullopt);
+            m_native = std::static_pointer_cast<toolkit::NativeTextLayout>(layout);
+            m_layout = layout;
+        } else {
+            m_layout = window.text_backend().layout_text(m_text, style, std::nullopt);
+        }
+    }
+
+    float width() const override { return m_layout->size().width; }
+    size_t len() const override { return m_text.size(); }
+
+    float x_for_index(size_t index) const override
+    {
+        index = std::min(index, m_text.size());
+        if (m_native)
+            return m_native->position_for_index(index, 1e9f).value_or(toolkit::Point { width(), 0 }).x;
+        return float(characters_before(index)) * m_advance;
+    }
+
+    size_t closest_index_for_x(float x) const override
+    {
+        if (m_native)
+            return std::min(m_native->index_for_position({ std::max(x, 0.0f), 1 }, 1e9f).value_or(m_text.size()), m_text.size());
+        size_t best = 0;
+        for (size_t at = 0; at <= m_text.size();) {
+            if (std::abs(x_for_index(at) - x) < std::abs(x_for_index(best) - x))
+                best = at;
+            if (at == m_text.size())
+                break;
+            char_class::next_char(m_text, at);
+        }
+        return best;
+    }
+
+    void paint(Point origin, float line_height, toolkit::Window& window) const override
+    {
+        m_layout->paint(Bounds { origin, { std::max(width(), 1.0f), line_height } }, window);
+    }
+
+private:
+    size_t characters_before(size_t index) const
+    {
+        size_t count = 0;
+        for (size_t at = 0; at < index; ++count)
+            char_class::next_char(m_text, at);
+        return count;
+    }
+
+    std::string m_text;
+    float m_advance;
+    std::shared_ptr<toolkit::TextLayout> m_layout;
+    std::shared_ptr<toolkit::NativeTextLayout> m_native;
+};
+
+/// The input method's view of a text input: UTF-16 ranges over its text.
+class TextInputHandler final : public toolkit::InputHandler {
+public:
+    explicit TextInputHandler(toolkit::WeakEntity<TextInput> input)
+        : m_input(std::move(input))
+    {
+    }
+
+    std::optional<toolkit::Utf16Selection> selected_text_range(toolkit::Window&, toolkit::App& app) override
+    {
+        return read(app, [](TextInput& t) {
+            auto [start, end] = TextInput::range_to_utf16(t.content, t.selection.selected_range);
+            return std::optional(toolkit::Utf16Selection { { start, end }, t.selection.selection_reversed });
+        });
+    }
+    std::optional<toolkit::Utf16Range> marked_text_range(toolkit::Window&, toolkit::App& app) override
+    {
+        return read(app, [](TextInput& t) -> std::optional<toolkit::Utf16Range> {
+            if (!t.selection.marked_range)
+                return std::nullopt;
+            auto [start, end] = TextInput::range_to_utf16(t.content, *t.selection.marked_range);
+            return toolkit::Utf16Range { start, end };
+        });
+    }
+    std::optional<std::string> text_for_range(toolkit::Utf16Range range, toolkit::Window&, toolkit::App& app) override
+    {
+        return read(app, [&](TextInput& t) {
+            auto bytes = TextInput::range_from_utf16(t.content, { range.start, range.end });
+            return std::optional(t.content.rope().text_for_range(bytes.start, bytes.end));
+        });
+    }
+    void replace_text_in_range(std::optional<toolkit::Utf16Range> range, std::string_view text, toolkit::Window&, toolkit::App& app) override
+    {
+        (void)m_input.update(app, [&](TextInput& t, TextInputContext& cx) { t.replace_text_in_range(pair(range), text, cx); });
+    }
+    void replace_and_mark_text_in_range(std::optional<toolkit::Utf16Range> range, std::string_view text,
+        std::optional<toolkit::Utf16Range> selected, toolkit::Window&, toolkit::App& app) override
+    {
+        (void)m_input.update(app, [&](TextInput& t, TextInputContext& cx) { t.replace_and_mark_text_in_range(pair(range), text, pair(selected), cx); });
+    }
+    void unmark_text(toolkit::Window&, toolkit::App& app) override
+    {
+        (void)m_input.update(app, [](TextInput& t, TextInputContext&) { t.unmark_text(); });
+    }
+    std::optional<Bounds> bounds_for_range(toolkit::Utf16Range range, toolkit::Window&, toolkit::App& app) override
+    {
+        return read(app, [&](TextInput& t) -> std::optional<Bounds> {
+            auto bytes = TextInput::range_from_utf16(t.content, { range.start, range.end });
+            auto at = t.hotspot_position(bytes.start);
+            if (!at)
+                return std::nullopt;
+            float lh = t.layout.line_height > 0 ? t.layout.line_height : 16;
+            return Bounds { *at, { 1, lh } };
+        });
+    }
+    std::optional<size_t> character_index_for_point(Point point, toolkit::Window&, toolkit::App& app) override
+    {
+        return read(app, [&](TextInput& t) -> std::optional<size_t> {
+            auto index = t.try_index_for_mouse_position(point);
+            if (!index)
+                return std::nullopt;
+            return TextInput::offset_to_utf16(t.content, *index);
+        });
+    }
+
+private:
+    static std::optional<std::pair<size_t, size_t>> pair(std::optional<toolkit::Utf16Range> range)
+    {
+        if (!range)
+            return std::nullopt;
+        return std::pair { range->start, range->end };
+    }
+
+    template<typename F>
+    auto read(toolkit::App& app, F&& fn) -> decltype(fn(std::declval<TextInput&>()))
+    {
+        auto result = m_input.update(app, [&](TextInput& t, TextInputContext&) { return fn(t); });
+        return result ? *result : decltype(fn(std::declval<TextInput&>())) {};
+    }
+
+    toolkit::WeakEntity<TextInput> m_input;
+};
+
+/// What the prepaint hands to the paint: the lines to draw and where.
+struct TextPaintState {
+    Bounds bounds;
+    float line_height = 16;
+};
+
+toolkit::Rgba to_rgba(Rgba c) { return c; }
+
+}
+
+toolkit::AnyElement TextInput::render(toolkit::Window& window, TextInputContext& cx)
+{
+    auto weak = cx.weak_entity();
+    bool focused = window.is_focused(focus_handle);
+    interaction.was_focused = focused;
+    auto const& inherited = window.text_style();
+    float line_height = line_height_override.value_or(window.line_height());
+    size_t lines = size_t(content.rope().lines()) + 1;
+    size_t rows = multiline ? std::max<size_t>({ lines, min_rows, 1 }) : 1;
+
+    auto run = [weak](TextInputCommand command) {
+        return [weak, command](auto const&, toolkit::Window&, toolkit::App& app) {
+            (void)weak.update(app, [&](TextInput& t, TextInputContext& cx) { t.run_command(command, cx); });
+        };
+    };
+
+    // The text area: laid out here each frame, painted from the layout.
+    auto text_area = toolkit::canvas<TextPaintState>(
+        [weak, line_height, inherited](Bounds bounds, toolkit::Window& window, toolkit::App& app) {
+            (void)weak.update(app, [&](TextInput& t, TextInputContext& cx) {
+                auto snapshot = t.content.snapshot();
+                auto starts = snapshot.shared_line_starts();
+                if (t.multiline && t.soft_wrap)
+                    t.maybe_recompute_wrap_rows(snapshot.as_shared_string(), starts, bounds.size.width, inherited.font_size, cx);
+                // Shape the lines in view (and the caret's line).
+                size_t count = starts->size();
+                size_t first = 0, end = count;
+                if (t.multiline) {
+                    float top = std::max(0.0f, -bounds.origin.y);
+                    first = std::min(count, size_t(top / line_height));
+                    end = std::min(count, first + size_t(window.bounds().size.height / line_height) + plain_window_margin_lines + 1);
+                }
+                LineTextSource source { snapshot.as_ref(), starts.get() };
+                auto style = inherited;
+                style.color = t.style.text_color;
+                style.white_space = toolkit::WhiteSpace::NoWrap;
+                auto shape = [&](size_t line) -> SharedLine {
+                    ShapedRowCacheKey key { line, int32_t(std::lround(style.font_size)) };
+                    if (auto it = t.layout.shaped_rows.find(key); it != t.layout.shaped_rows.end())
+                        return it->second;
+                    auto text = shaping::build_shaping_text(source.line_text(line));
+                    size_t line_start = (*starts)[line];
+                    auto highlights = t.highlights_for_range(line_start, line_start + text.size(), cx);
+                    auto runs = highlight::runs_for_line(toolkit::font_for_style(style), toolkit::text_color(style.color), line_start,
+                        text.size(), highlights ? highlights.get() : nullptr);
+                    SharedLine shaped = std::make_shared<BackendLine>(window, std::move(text), std::move(runs), style);
+                    t.layout.shaped_rows.insert_or_assign(key, shaped);
+                    if (t.layout.shaped_rows.size() > 8192)
+                        t.layout.shaped_rows.clear();
+                    return shaped;
+                };
+                PlainLineLayouts plain;
+                plain.line_count = count;
+                plain.first_line = first;
+                for (size_t line = first; line < end; ++line)
+                    plain.lines.push_back(shape(line));
+                size_t caret_line = size_t(t.content.rope().offset_to_point(t.cursor_offset()).row);
+                if (caret_line < first || caret_line >= end) {
+                    plain.extra_line = caret_line;
+                    plain.extra_layout = shape(caret_line);
+                }
+                t.layout.current = std::move(plain);
+                t.layout.line_starts = starts;
+                t.layout.bounds = bounds;
+                t.layout.line_height = line_height;
+            });
+            return TextPaintState { bounds, line_height };
+        },
+        [weak, focused](Bounds, TextPaintState state, toolkit::Window& window, toolkit::App& app) {
+            auto input = weak.upgrade();
+            if (!input)
+                return;
+            TextInput const& t = input->read(app);
+            if (focused)
+                window.handle_input(t.focus_handle, std::make_shared<TextInputHandler>(weak));
+            if (!t.layout.current)
+                return;
+            auto const& plain = std::get<PlainLineLayouts>(*t.layout.current);
+            float lh = state.line_height;
+            auto line_top = [&](size_t line) { return state.bounds.origin.y + float(line) * lh; };
+            auto paint_rect = [&](float x0, float x1, float y, float h, Rgba color) {
+                toolkit::Quad quad;
+                quad.bounds = { { std::min(x0, x1), y }, { std::abs(x1 - x0), h } };
+                quad.background = toolkit::Background::solid(to_rgba(color));
+                window.paint_quad(quad);
+            };
+            auto const& starts = *t.layout.line_starts;
+            auto const sel = t.selection.selected_range;
+            auto each_line = [&](auto&& fn) {
+                for (size_t i = 0; i < plain.lines.size(); ++i)
+                    fn(plain.first_line + i, *plain.lines[i]);
+                if (plain.extra_line && plain.extra_layout)
+                    fn(*plain.extra_line, *plain.extra_layout);
+            };
+            float x0 = state.bounds.origin.x - t.layout.scroll_x;
+            // Selection under the text, then the text, then the caret.
+            each_line([&](size_t line, LaidOutLine const& shaped) {
+                size_t start = starts[line];
+                size_t end = start + shaped.len();
+                if (sel.empty() || sel.end < start || sel.start > end)
+                    return;
+                float a = shaped.x_for_index(std::max(sel.start, start) - start);
+                float b = sel.end > end ? shaped.width() + lh / 3 : shaped.x_for_index(sel.end - start);
+                paint_rect(x0 + a, x0 + b, line_top(line), lh, t.style.selection_color);
+            });
+            if (t.content.len() == 0 && !t.placeholder.empty()) {
+                auto style = window.text_style();
+                style.color = t.style.placeholder_color;
+                window.text_backend().layout_text(t.placeholder.view(), style, std::nullopt)->paint(Bounds { state.bounds.origin, { state.bounds.size.width, lh } }, window);
+            }
+            each_line([&](size_t line, LaidOutLine const& shaped) { shaped.paint({ x0, line_top(line) }, lh, window); });
+            if (auto marked = t.selection.marked_range) {
+                if (auto at = t.hotspot_position(marked->start); at)
+                    if (auto end = t.hotspot_position(marked->end); end && end->y == at->y)
+                        window.paint_underline({ at->x, at->y + lh - 2 }, end->x - at->x, toolkit::TextUnderlineStyle { 1.5f, to_rgba(t.style.cursor_color), false }, to_rgba(t.style.cursor_color));
+            }
+            if (focused && sel.empty())
+                if (auto at = t.hotspot_position(t.cursor_offset()))
+                    paint_rect(at->x, at->x + 2, at->y + 2, lh - 4, t.style.cursor_color);
+        });
+    text_area.style().width = toolkit::relative(1);
+    text_area.style().height = toolkit::px(float(rows) * line_height);
+
+    auto root = toolkit::div()
+                    .id(toolkit::ElementId("text-input", uint64_t(cx.entity_id())))
+                    .key_context(std::string(text_input_key_context))
+                    .track_focus(focus_handle)
+                    .w_full()
+                    .flex_row()
+                    .items_center()
+                    .cursor(toolkit::CursorStyle::IBeam)
+                    .on_mouse_down(toolkit::MouseButton::Left,
+                        [weak, focus = focus_handle](toolkit::MouseDownEvent const& e, toolkit::Window& window, toolkit::App& app) {
+                            window.focus(focus);
+                            (void)weak.update(app, [&](TextInput& t, TextInputContext& cx) {
+                                t.interaction.context_menu.reset();
+                                auto index = t.try_index_for_mouse_position(e.position);
+                                if (!index)
+                                    return;
+                                if (e.click_count == 2) {
+                                    auto token = text_selection::token_range_for_offset(t.text(), *index);
+                                    t.set_selected_range(token, false, cx);
+                                    return;
+                                }
+                                if (e.modifiers.shift) {
+                                    t.move_to(*index, true, cx);
+                                } else {
+                                    t.set_cursor_offset(*index, cx);
+                                }
+                                t.interaction.drag_anchor = t.selection.selection_reversed ? t.selection.selected_range.end : t.selection.selected_range.start;
+                                t.interaction.selecting = true;
+                            });
+                        })
+                    .on_mouse_move([weak](toolkit::MouseMoveEvent const& e, toolkit::Window&, toolkit::App& app) {
+                        (void)weak.update(app, [&](TextInput& t, TextInputContext& cx) {
+                            if (!t.interaction.selecting || e.pressed_button != toolkit::MouseButton::Left)
+                                return;
+                            if (auto index = t.try_index_for_mouse_position(e.position))
+                                t.select_mouse_to_index(*index, cx);
+                        });
+                    })
+                    .on_mouse_up(toolkit::MouseButton::Left, [weak](toolkit::MouseUpEvent const&, toolkit::Window&, toolkit::App& app) {
+                        (void)weak.update(app, [](TextInput& t, TextInputContext&) { t.interaction.selecting = false; });
+                    })
+                    .on_key_down([weak](toolkit::KeyDownEvent const& e, toolkit::Window&, toolkit::App& app) {
+                        // Typed characters arrive as text input; Escape and Tab are only noted for the owner.
+                        if (e.keystroke.key == "escape" || e.keystroke.key == "tab")
+                            (void)weak.update(app, [&](TextInput& t, TextInputContext& cx) {
+                                (e.keystroke.key == "escape" ? t.interaction.escape_pressed : t.interaction.tab_pressed) = true;
+                                cx.notify();
+                            });
+                    })
+                    .child(std::move(text_area));
+    // The builders change the box in place and hand it back; the result is not
+    // assigned to itself (a self-move would empty it).
+#define QUILLMERE_TEXT_INPUT_HANDLER(name) std::move(root).on_action<text_input::name>(run(TextInputCommand::name));
+    QUILLMERE_TEXT_INPUT_ACTIONS(QUILLMERE_TEXT_INPUT_HANDLER)
+#undef QUILLMERE_TEXT_INPUT_HANDLER
+
+    if (!chromeless) {
+        float padding_y = multiline ? padding_y_override.value_or(8) : 4;
+        // The height is set outright: the box holds exactly its rows.
+        std::move(root)
+                   .min_h(toolkit::px(float(rows) * line_height + 2 * padding_y + 2))
+                   .bg(to_rgba(style.background))
+                   .border(1)
+                   .border_color(to_rgba(focused ? style.border_focused : style.border))
+                   .hover([border = style.border_hover, focused](toolkit::StyleRefinement s) {
+                       return focused ? std::move(s) : std::move(s).with_border_color(border);
+                   })
+                   .rounded(toolkit::px(style.corner_radius))
+                   .px(toolkit::px(8))
+                   .py(toolkit::px(padding_y));
+    }
+    return toolkit::into_any(std::move(root));
+}
+
+}

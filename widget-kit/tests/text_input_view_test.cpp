@@ -1,0 +1,79 @@
+#include "text_input_fixture.h"
+
+#include "toolkit/element/div.h"
+#include "toolkit/element/text_element.h"
+#include "toolkit/element/view.h"
+#include "toolkit/input/key_dispatch.h"
+#include "toolkit/testing/function_view.h"
+
+using namespace widget_kit;
+using namespace toolkit;
+using widget_kit::testing::TextInputFixture;
+
+namespace {
+
+struct TextInputViewTest : TextInputFixture {
+    TestWindow open()
+    {
+        auto handle = open_function_window(app, { 600, 400 }, [this](Window&, Context<FunctionView>&) {
+            return into_any(div().size_full().p(px(10)).flex_col().gap(px(12)).child(div().child(toolkit::text("Label"))).child(div().w(px(300)).child(view(input))).child(div().h(px(20))));
+        });
+        EXPECT_TRUE(handle.has_value());
+        TestWindow tw(app, handle->id);
+        tw.draw();
+        return tw;
+    }
+    ElementId root_id() const { return ElementId("text-input", uint64_t(input.id())); }
+};
+
+}
+
+TEST_F(TextInputViewTest, TypingSelectingAndUndoThroughTheWindow)
+{
+    input = make({ .multiline = true });
+    set_text("one\ntwo");
+    auto& keyboard = app.global<KeyboardGlobals>();
+    ASSERT_TRUE(keyboard.keymap.bind("ctrl-z", std::make_unique<text_input::Undo>(), "TextInput"));
+    ASSERT_TRUE(keyboard.keymap.bind("shift-left", std::make_unique<text_input::SelectLeft>(), "TextInput"));
+    auto tw = open();
+    auto bounds = tw.bounds_of(root_id());
+    ASSERT_TRUE(bounds.has_value());
+    // Two lines of 20 px, 8 px of padding above and below, and the border.
+    EXPECT_EQ(bounds->size.height, 2 * 20 + 2 * 8 + 2);
+    EXPECT_EQ(bounds->size.width, 300);
+
+    // A click on the second line puts the caret there; typing goes in.
+    tw.click({ bounds->origin.x + 9 + 8 * 2 + 1, bounds->origin.y + 9 + 20 + 10 });
+    EXPECT_TRUE(tw.window().is_focused(state().focus_handle));
+    EXPECT_EQ(selected(), (ByteRange { 6, 6 }));
+    tw.window().dispatch_text_input("!");
+    tw.draw();
+    EXPECT_EQ(text(), "one\ntw!o");
+    EXPECT_TRUE(tw.press("shift-left"));
+    EXPECT_EQ(selected(), (ByteRange { 6, 7 }));
+    EXPECT_TRUE(tw.press("ctrl-z"));
+    EXPECT_EQ(text(), "one\ntwo");
+
+    // A double click selects the word under the pointer.
+    tw.advance_clock(std::chrono::seconds(1));
+    tw.click({ bounds->origin.x + 9 + 8, bounds->origin.y + 9 + 10 });
+    tw.click({ bounds->origin.x + 9 + 8, bounds->origin.y + 9 + 10 });
+    EXPECT_EQ(selected(), (ByteRange { 0, 3 }));
+}
+
+TEST_F(TextInputViewTest, InputMethodCompositionThroughTheWindow)
+{
+    auto tw = open();
+    tw.window().focus(state().focus_handle);
+    tw.draw();
+    tw.window().dispatch_text_editing("k", 1);
+    EXPECT_EQ(text(), "k");
+    EXPECT_EQ(state().selection.marked_range, (ByteRange { 0, 1 }));
+    tw.window().dispatch_text_editing("漢", 1);
+    tw.draw();
+    EXPECT_EQ(text(), "漢");
+    EXPECT_TRUE(tw.window().ime_cursor_bounds().has_value());
+    tw.window().dispatch_text_input("漢");
+    EXPECT_EQ(text(), "漢");
+    EXPECT_FALSE(state().selection.marked_range.has_value());
+}
