@@ -9,6 +9,7 @@
 #include "test-support/repo_generator.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,14 @@ void set_mtimes(std::filesystem::path const& workdir, std::vector<std::string> c
 
 /// Runs git with the arguments in `workdir`; false when it fails.
 bool run_git(std::filesystem::path const& workdir, std::vector<std::string> args);
+
+/// A copy of the history repository sharing its objects, with a commit-graph
+/// of generation version 2 written.
+std::filesystem::path const& history_repo_with_commit_graph();
+
+/// Runs a program (looked up in PATH, output discarded), with one more
+/// environment variable ("NAME=value") when given, and returns its peak
+/// resident memory in MiB; negative when it could not run or failed.
+double peak_memory_mib(std::vector<std::string> const& argv, std::optional<std::string> const& child_env = std::nullopt);
 
 }

@@ -100,4 +100,27 @@ std::string_view summary_of(std::string_view message)
     return line;
 }
 
+CommitHeadline::CommitHeadline(ParsedCommit const& parsed)
+{
+    std::string_view summary = summary_of(parsed.message);
+    std::string_view name = parsed.author_name.value_or(std::string_view());
+    m_packed.reserve(2 + name.size() + summary.size());
+    m_packed.push_back(parsed.author_name ? 'A' : 'N');
+    m_packed.append(name);
+    m_packed.push_back('\0');
+    m_packed.append(summary);
+}
+
+std::optional<std::string_view> CommitHeadline::author_name() const
+{
+    if (m_packed.empty() || m_packed[0] != 'A')
+        return std::nullopt;
+    return std::string_view(m_packed).substr(1, m_packed.find('\0') - 1);
+}
+
+std::string_view CommitHeadline::summary() const
+{
+    return std::string_view(m_packed).substr(m_packed.find('\0') + 1);
+}
+
 }

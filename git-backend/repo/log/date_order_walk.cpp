@@ -76,6 +76,7 @@ std::expected<uint32_t, ReadFailure> DateOrderWalk::node_of(git_oid const& id)
         Node node;
         node.id = id;
         m_nodes.push_back(node);
+        m_headlines.emplace_back();
     }
     return it->second;
 }
@@ -107,6 +108,7 @@ std::expected<void, ReadFailure> DateOrderWalk::load(uint32_t index)
         if (!parse_commit_bytes(m_buffer, parsed))
             return std::unexpected(ReadFailure { ReadFailure::Cause::Other, "corrupt commit " + libgit::oid_hex(id) });
         time = parsed.committer_time.value_or(0);
+        m_headlines[index].emplace(parsed);
         for (git_oid const& parent : parsed.parents)
             parents.push_back(TRY(node_of(parent)));
     }
@@ -137,6 +139,11 @@ std::expected<void, ReadFailure> DateOrderWalk::count_down_to(uint64_t generatio
             }
         }
     }
+    // Every commit the walk can reach is read: no id needs looking up again.
+    if (m_counting.empty()) {
+        std::unordered_map<git_oid, uint32_t, OidHash, OidEqual>().swap(m_index);
+        std::vector<uint32_t>().swap(m_node_of_position);
+    }
     return {};
 }
 
@@ -149,6 +156,8 @@ std::expected<std::optional<WalkEntry>, ReadFailure> DateOrderWalk::next()
     WalkEntry entry;
     entry.id = m_nodes[current].id;
     entry.time = m_nodes[current].time;
+    entry.headline = std::move(m_headlines[current]);
+    m_headlines[current].reset();
     entry.parents.reserve(m_nodes[current].parents_count);
     for (uint32_t i = 0; i < m_nodes[current].parents_count; ++i) {
         uint32_t parent = m_parents[m_nodes[current].parents_begin + i];

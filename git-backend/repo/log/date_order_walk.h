@@ -81,6 +81,7 @@ private:
     std::shared_ptr<WalkCancelSlot> m_cancel;
     std::vector<Node> m_nodes;
     std::vector<uint32_t> m_parents; // node indices, a run per loaded node
+    std::vector<std::optional<CommitHeadline>> m_headlines; // per node read as an object, until it is yielded
     std::unordered_map<git_oid, uint32_t, OidHash, OidEqual> m_index;
     std::vector<uint32_t> m_node_of_position; // graph position -> node + 1 (0: none yet)
     std::vector<CommitGraph::Position> m_graph_parents;

@@ -52,38 +52,49 @@ foundation::Result<void> DecodeWorkers::run(size_t handle, std::span<WalkEntry c
     ParsedCommit parsed;
     std::string buffer;
     for (WalkEntry const& entry : entries) {
-        std::string_view raw = entry.raw;
-        if (raw.empty()) {
-            auto& reader = m_readers[handle];
-            if (!reader) {
-                auto opened = CommitReader::open(m_git_dir);
-                if (!opened)
-                    return std::unexpected(commit_object_error(opened.error().text));
-                reader = std::move(*opened);
+        std::optional<std::string_view> author_name;
+        std::string_view summary;
+        std::optional<int64_t> committer_time;
+        if (entry.headline) {
+            author_name = entry.headline->author_name();
+            summary = entry.headline->summary();
+        } else {
+            std::string_view raw = entry.raw;
+            if (raw.empty()) {
+                auto& reader = m_readers[handle];
+                if (!reader) {
+                    auto opened = CommitReader::open(m_git_dir);
+                    if (!opened)
+                        return std::unexpected(commit_object_error(opened.error().text));
+                    reader = std::move(*opened);
+                }
+                if (auto read = reader->read(entry.id, buffer); !read)
+                    return std::unexpected(commit_object_error(read.error().text));
+                raw = buffer;
             }
-            if (auto read = reader->read(entry.id, buffer); !read)
-                return std::unexpected(commit_object_error(read.error().text));
-            raw = buffer;
+            if (!parse_commit_bytes(raw, parsed))
+                return std::unexpected(commit_object_error("corrupt commit " + libgit::oid_hex(entry.id)));
+            author_name = parsed.author_name;
+            summary = summary_of(parsed.message);
+            committer_time = parsed.committer_time;
         }
-        if (!parse_commit_bytes(raw, parsed))
-            return std::unexpected(commit_object_error("corrupt commit " + libgit::oid_hex(entry.id)));
-        if (author && (!parsed.author_name || !author_matches(*parsed.author_name, *author))) {
+        if (author && (!author_name || !author_matches(*author_name, *author))) {
             out.emplace_back();
             continue;
         }
         PageCommit commit;
-        if (parsed.author_name) {
-            if (state.last_author && state.last_author_bytes == *parsed.author_name) {
+        if (author_name) {
+            if (state.last_author && state.last_author_bytes == *author_name) {
                 commit.author = *state.last_author;
             } else {
-                state.last_author_bytes = *parsed.author_name;
-                state.last_author = foundation::SharedString(bytes_to_text_lossy(*parsed.author_name));
+                state.last_author_bytes = *author_name;
+                state.last_author = foundation::SharedString(bytes_to_text_lossy(*author_name));
                 commit.author = *state.last_author;
             }
         } else {
             commit.author = foundation::SharedString("unknown");
         }
-        commit.time = foundation::time_point_clamped_to_epoch(entry.time.value_or(parsed.committer_time.value_or(0)));
+        commit.time = foundation::time_point_clamped_to_epoch(entry.time.value_or(committer_time.value_or(0)));
         // In a linear history a commit follows its child, whose first parent it is.
         if (state.last_parent_id && git_oid_equal(&state.last_parent_bytes, &entry.id))
             commit.id = *state.last_parent_id;
@@ -98,7 +109,7 @@ foundation::Result<void> DecodeWorkers::run(size_t handle, std::span<WalkEntry c
         } else {
             state.last_parent_id.reset();
         }
-        commit.summary = foundation::SharedString(bytes_to_text_lossy(summary_of(parsed.message)));
+        commit.summary = foundation::SharedString(bytes_to_text_lossy(summary));
         out.emplace_back(std::move(commit));
     }
     return {};
@@ -137,7 +148,10 @@ foundation::Result<void> DecodeWorkers::decode(std::span<WalkEntry const> entrie
 {
     size_t n = entries.size();
     size_t handles = m_extra + 1;
-    if (n < 96 || handles < 2)
+    // Threads pay off for reading commits; entries the walk read long ago
+    // carry what a page shows, and decoding them is quicker than starting one.
+    bool reads = std::any_of(entries.begin(), entries.end(), [](WalkEntry const& entry) { return !entry.headline; });
+    if (n < 96 || handles < 2 || !reads)
         return run(0, entries, author, out);
     size_t chunk = std::max<size_t>(1, (n + handles - 1) / handles);
     size_t threads = std::min(handles, (n + chunk - 1) / chunk);

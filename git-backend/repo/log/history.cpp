@@ -184,9 +184,22 @@ foundation::Result<Page> all_branches_page(SharedRepo const& shared, LogCaches& 
         return Page {};
     ShallowSet shallow;
     std::vector<git_oid> tips;
+    TipList shared_tips;
+    std::optional<RefsStamp> refs;
     {
         RepoView view = TRY(shared.view());
         shallow = TRY(shallow_snapshot(view));
+        // Paging through the history asks again and again: unmoved references
+        // give the tips gathered last time without reading every reference.
+        refs = refs_stamp(view);
+        if (refs) {
+            std::lock_guard lock(caches.tips_mutex);
+            if (caches.all_branches_refs == refs)
+                shared_tips = caches.all_branches_tips;
+        }
+    }
+    if (!shared_tips) {
+        RepoView view = TRY(shared.view());
         std::set<std::string> seen;
         auto add = [&](git_oid const& id) {
             if (seen.insert(std::string(reinterpret_cast<char const*>(id.id), GIT_OID_RAWSZ)).second)
@@ -225,10 +238,7 @@ foundation::Result<Page> all_branches_page(SharedRepo const& shared, LogCaches& 
                     add(line.new_id);
             }
         }
-    }
-    std::sort(tips.begin(), tips.end(), oid_less);
-    TipList shared_tips;
-    {
+        std::sort(tips.begin(), tips.end(), oid_less);
         std::lock_guard lock(caches.tips_mutex);
         auto fresh = std::make_shared<std::vector<git_oid> const>(std::move(tips));
         if (caches.all_branches_tips && same_ids(caches.all_branches_tips, fresh)) {
@@ -237,6 +247,7 @@ foundation::Result<Page> all_branches_page(SharedRepo const& shared, LogCaches& 
             caches.all_branches_tips = fresh;
             shared_tips = fresh;
         }
+        caches.all_branches_refs = refs;
     }
     LogPageCacheKey key = make_key(HistoryMode::AllBranches, shared_tips, shallow, request, request.author);
     if (auto hit = cached_log_page(caches, key))

@@ -7,6 +7,7 @@
 #include "foundation/services/cancellation.h"
 #include "git-backend/repo/handle.h"
 #include "git-backend/repo/log/pages.h"
+#include "git-backend/repo/log/refs_stamp.h"
 
 #include <list>
 #include <mutex>
@@ -34,6 +35,8 @@ struct LogCaches {
     std::list<std::pair<LogPageCacheKey, Page>> pages; // oldest first
     std::mutex tips_mutex;
     TipList all_branches_tips;
+    /// The references the tips were gathered from; equal again means the same tips.
+    std::optional<RefsStamp> all_branches_refs;
     LogPagedWalkCache walks;
 };
 

@@ -8,6 +8,7 @@
 
 #include "foundation/error/error.h"
 #include "git-backend/repo/libgit.h"
+#include "git-backend/repo/log/commit_bytes.h"
 #include "git-backend/repo/log/commit_reader.h"
 
 #include <deque>
@@ -26,7 +27,8 @@ struct WalkEntry {
     git_oid id {};
     std::vector<git_oid> parents; // first parent only in a first-parent walk
     std::optional<int64_t> time;
-    std::string raw; // the commit object's data when the walk read it; empty otherwise
+    std::string raw; // the commit object's data when the walk read it just now; empty otherwise
+    std::optional<CommitHeadline> headline; // kept instead when the walk read the commit long before
 };
 
 /// Shared, sorted list of the shallow commits (empty for a complete repository).
