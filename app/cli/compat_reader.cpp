@@ -1,6 +1,7 @@
 #include "app/cli/compat_reader.h"
 
 #include "app/util/text.h"
+#include "foundation/error/error.h"
 #include "foundation/process/output_text.h"
 
 #include <fmt/format.h>
@@ -109,31 +110,25 @@ std::expected<std::string, std::string> as_text(std::string const& value, std::s
     return value;
 }
 
-std::optional<std::string> Read::take(Kind kind, std::string const& value, std::string const& flag)
+std::expected<void, std::string> Read::take(Kind kind, std::string const& value, std::string const& flag)
 {
     switch (kind) {
     case Kind::Label1:
     case Kind::Label2:
-    case Kind::Label3: {
-        auto text = as_text(value, flag);
-        if (!text)
-            return text.error();
-        labels[kind == Kind::Label1 ? 0 : kind == Kind::Label2 ? 1 : 2] = std::move(*text);
+    case Kind::Label3:
+        labels[kind == Kind::Label1 ? 0 : kind == Kind::Label2 ? 1 : 2] = TRY(as_text(value, flag));
         numbered_labels = true;
         return {};
-    }
     case Kind::NextLabel: {
-        auto text = as_text(value, flag);
-        if (!text)
-            return text.error();
+        auto text = TRY(as_text(value, flag));
         for (auto& slot : labels) {
             if (!slot) {
-                slot = std::move(*text);
+                slot = std::move(text);
                 return {};
             }
         }
-        return std::string("Invalid external invocation: too many label flags; expected at most 3 labels across "
-                           "--L1/--L2/--L3 and -L/--label.");
+        return std::unexpected(std::string("Invalid external invocation: too many label flags; expected at most 3 "
+                                           "labels across --L1/--L2/--L3 and -L/--label."));
     }
     case Kind::Output:
         output = std::filesystem::path(value);
@@ -181,8 +176,8 @@ Outcome read_external_invocation(std::vector<std::string> const& args)
         if (next_kind) {
             if (i + 1 >= args.size())
                 return fmt::format("Missing value for compatibility flag {} in external tool mode", arg);
-            if (auto error = read.take(*next_kind, args[++i], arg))
-                return *error;
+            if (auto taken = read.take(*next_kind, args[++i], arg); !taken)
+                return taken.error();
             continue;
         }
 
@@ -208,8 +203,8 @@ Outcome read_external_invocation(std::vector<std::string> const& args)
             return NotExternal {};
         }
         if (inline_value) {
-            if (auto error = read.take(inline_value->first, inline_value->second, arg))
-                return *error;
+            if (auto taken = read.take(inline_value->first, inline_value->second, arg); !taken)
+                return taken.error();
             continue;
         }
         read.positional.emplace_back(arg);

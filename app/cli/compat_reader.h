@@ -30,7 +30,7 @@ struct Read {
     bool numbered_labels = false;
 
     /// Stores one value; the error text when it cannot be stored.
-    std::optional<std::string> take(Kind kind, std::string const& value, std::string const& flag);
+    std::expected<void, std::string> take(Kind kind, std::string const& value, std::string const& flag);
 };
 
 /// The value as UTF-8 text, or the error naming the flag as typed.

@@ -2,6 +2,7 @@
 
 #include "app/util/git_process.h"
 #include "app/util/text.h"
+#include "foundation/error/error.h"
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
 
@@ -154,6 +155,17 @@ std::expected<InputKind, std::string> classify_difftool_input(fs::path const& pa
     return InputKind::File;
 }
 
+std::expected<InputKind, std::string> classify_difftool_sides(fs::path const& local, fs::path const& remote)
+{
+    auto left_kind = TRY(classify_difftool_input(local, "Local"));
+    auto right_kind = TRY(classify_difftool_input(remote, "Remote"));
+    if (left_kind != right_kind)
+        return std::unexpected(fmt::format("Difftool input kind mismatch: local is a {} and remote is a {}. Use two "
+                                           "files or two directories.",
+            kind_name(left_kind), kind_name(right_kind)));
+    return left_kind;
+}
+
 std::expected<void, std::string> require_a_file(fs::path const& path, char const* side)
 {
     auto look = look_at(path);
@@ -193,22 +205,9 @@ std::expected<DiffAlgorithm, std::string> parse_diff_algorithm(std::optional<std
 
 std::expected<DifftoolArgs, std::string> resolve_difftool_with_env(DifftoolArgs args, EnvLookup const& env)
 {
-    auto local = required_side(args.local, env, "local", "LOCAL");
-    if (!local)
-        return std::unexpected(local.error());
-    auto remote = required_side(args.remote, env, "remote", "REMOTE");
-    if (!remote)
-        return std::unexpected(remote.error());
-    auto left_kind = classify_difftool_input(*local, "Local");
-    if (!left_kind)
-        return std::unexpected(left_kind.error());
-    auto right_kind = classify_difftool_input(*remote, "Remote");
-    if (!right_kind)
-        return std::unexpected(right_kind.error());
-    if (*left_kind != *right_kind)
-        return std::unexpected(fmt::format("Difftool input kind mismatch: local is a {} and remote is a {}. Use two "
-                                           "files or two directories.",
-            kind_name(*left_kind), kind_name(*right_kind)));
+    auto local = TRY(required_side(args.local, env, "local", "LOCAL"));
+    auto remote = TRY(required_side(args.remote, env, "remote", "REMOTE"));
+    TRY(classify_difftool_sides(local, remote));
 
     std::optional<std::string> display;
     if (args.path && !args.path->empty())
@@ -220,8 +219,8 @@ std::expected<DifftoolArgs, std::string> resolve_difftool_with_env(DifftoolArgs 
         if (value && !value->empty() && text::is_utf8(*value))
             display = value;
     }
-    args.local = *local;
-    args.remote = *remote;
+    args.local = local;
+    args.remote = remote;
     args.path = display;
     return args;
 }
@@ -237,18 +236,9 @@ std::expected<MergetoolConfig, std::string> resolve_mergetool_with_config(Merget
             "Invalid marker size '{}': expected at most {}, as git allows.", *args.marker_size, max_marker_size));
     config.marker_size = args.marker_size.value_or(7);
 
-    auto merged = required_side(args.merged, env, "merged", "MERGED");
-    if (!merged)
-        return std::unexpected(merged.error());
-    auto local = required_side(args.local, env, "local", "LOCAL");
-    if (!local)
-        return std::unexpected(local.error());
-    auto remote = required_side(args.remote, env, "remote", "REMOTE");
-    if (!remote)
-        return std::unexpected(remote.error());
-    config.merged = *merged;
-    config.local = *local;
-    config.remote = *remote;
+    config.merged = TRY(required_side(args.merged, env, "merged", "MERGED"));
+    config.local = TRY(required_side(args.local, env, "local", "LOCAL"));
+    config.remote = TRY(required_side(args.remote, env, "remote", "REMOTE"));
 
     std::optional<fs::path> base = args.base;
     if (!base) {
@@ -274,23 +264,13 @@ std::expected<MergetoolConfig, std::string> resolve_mergetool_with_config(Merget
         return std::unexpected(
             fmt::format("Failed to read metadata for merged path {}: {}", shown, error_text(look.error)));
     }
-    if (auto ok = require_a_file(config.local, "Local"); !ok)
-        return std::unexpected(ok.error());
-    if (auto ok = require_a_file(config.remote, "Remote"); !ok)
-        return std::unexpected(ok.error());
-    if (config.base) {
-        if (auto ok = require_a_file(*config.base, "Base"); !ok)
-            return std::unexpected(ok.error());
-    }
+    TRY(require_a_file(config.local, "Local"));
+    TRY(require_a_file(config.remote, "Remote"));
+    if (config.base)
+        TRY(require_a_file(*config.base, "Base"));
 
-    auto style = parse_conflict_style(args.conflict_style);
-    if (!style)
-        return std::unexpected(style.error());
-    auto algorithm = parse_diff_algorithm(args.diff_algorithm);
-    if (!algorithm)
-        return std::unexpected(algorithm.error());
-    config.conflict_style = *style;
-    config.diff_algorithm = *algorithm;
+    config.conflict_style = TRY(parse_conflict_style(args.conflict_style));
+    config.diff_algorithm = TRY(parse_diff_algorithm(args.diff_algorithm));
 
     if (!args.conflict_style || !args.diff_algorithm) {
         auto repository = repository_for_candidates(config);

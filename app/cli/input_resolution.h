@@ -62,6 +62,9 @@ PathLook look_at(std::filesystem::path const& path);
 enum class InputKind { File, Directory };
 
 std::expected<InputKind, std::string> classify_difftool_input(std::filesystem::path const& path, char const* side);
+/// The kind both sides share; an error when either side is unusable or the two differ.
+std::expected<InputKind, std::string> classify_difftool_sides(std::filesystem::path const& local,
+    std::filesystem::path const& remote);
 std::expected<void, std::string> require_a_file(std::filesystem::path const& path, char const* side);
 std::expected<ConflictStyle, std::string> parse_conflict_style(std::optional<std::string> const& value);
 std::expected<DiffAlgorithm, std::string> parse_diff_algorithm(std::optional<std::string> const& value);

@@ -5,6 +5,7 @@
 #include "app/launch/windowed_launch.h"
 #include "app/util/git_process.h"
 #include "app/util/text.h"
+#include "foundation/error/error.h"
 #include "foundation/process/output_text.h"
 
 #include <fmt/format.h>
@@ -96,29 +97,10 @@ bool has_error_line(std::string_view err)
 
 std::expected<difftool_mode::Prepared, std::string> prepare(cli::DifftoolArgs const& args)
 {
-    auto left_kind = cli::classify_difftool_input(*args.local, "Local");
-    if (!left_kind)
-        return std::unexpected(left_kind.error());
-    auto right_kind = cli::classify_difftool_input(*args.remote, "Remote");
-    if (!right_kind)
-        return std::unexpected(right_kind.error());
-    auto name = [](cli::InputKind kind) { return kind == cli::InputKind::File ? "file" : "directory"; };
-    if (*left_kind != *right_kind)
-        return std::unexpected(fmt::format("Difftool input kind mismatch: local is a {} and remote is a {}. Use two "
-                                           "files or two directories.",
-            name(*left_kind), name(*right_kind)));
-    if (*left_kind == cli::InputKind::File)
+    if (TRY(cli::classify_difftool_sides(*args.local, *args.remote)) == cli::InputKind::File)
         return difftool_mode::Prepared::as_they_are(args);
-    auto left_link = difftool_mode::staging::contains_a_link(*args.local);
-    if (!left_link)
-        return std::unexpected(left_link.error());
-    bool any_link = *left_link;
-    if (!any_link) {
-        auto right_link = difftool_mode::staging::contains_a_link(*args.remote);
-        if (!right_link)
-            return std::unexpected(right_link.error());
-        any_link = *right_link;
-    }
+    bool any_link = TRY(difftool_mode::staging::contains_a_link(*args.local))
+        || TRY(difftool_mode::staging::contains_a_link(*args.remote));
     if (!any_link)
         return difftool_mode::Prepared::as_they_are(args);
     return difftool_mode::staging::stage(*args.local, *args.remote);
@@ -130,12 +112,10 @@ ModeResult<DifftoolRunResult> difftool_result(cli::DifftoolArgs const& args)
 {
     if (!args.local || !args.remote)
         return std::unexpected(std::string("Missing required input: --local flag or LOCAL environment variable"));
-    auto prepared = prepare(args);
-    if (!prepared)
-        return std::unexpected(prepared.error());
+    auto prepared = TRY(prepare(args));
 
     auto outcome = git_process::run(
-        { "diff", "--no-index", "--no-ext-diff", "--", prepared->left().native(), prepared->right().native() },
+        { "diff", "--no-index", "--no-ext-diff", "--", prepared.left().native(), prepared.right().native() },
         { std::nullopt, { "GIT_EXTERNAL_DIFF" } });
     if (!outcome.finished)
         return std::unexpected(fmt::format("Failed to launch `git diff --no-index`: {}", outcome.start_error));

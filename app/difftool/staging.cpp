@@ -1,6 +1,7 @@
 #include "app/difftool/staging.h"
 
 #include "app/cli/input_resolution.h"
+#include "foundation/error/error.h"
 #include "foundation/util/file_io.h"
 
 #include <fmt/format.h>
@@ -152,8 +153,7 @@ std::expected<void, std::string> copy_file_content(fs::path const& from, fs::pat
 std::expected<void, std::string> materialise(fs::path const& link, std::string const& target,
     fs::path const& destination, Budget& budget)
 {
-    if (auto ok = budget.one_more_file(link, target.size()); !ok)
-        return ok;
+    TRY(budget.one_more_file(link, target.size()));
     if (auto written = foundation::file_io::write_whole_file(destination, target); !written)
         return std::unexpected(fmt::format("Failed to materialize unresolved symlink {} into {}: {}", lossy(link),
             lossy(destination), error_text(written.error())));
@@ -220,16 +220,11 @@ std::expected<bool, std::string> look_for_a_link(fs::path const& directory, uint
         if (ec)
             return std::unexpected(
                 fmt::format("Failed to read entry in {}: {}", lossy(directory), error_text(ec)));
-        auto type = entry_type(*it);
-        if (!type)
-            return std::unexpected(type.error());
-        if (*type == fs::file_type::symlink)
+        auto type = TRY(entry_type(*it));
+        if (type == fs::file_type::symlink)
             return true;
-        if (*type == fs::file_type::directory) {
-            auto found = look_for_a_link(it->path(), depth + 1);
-            if (!found || *found)
-                return found;
-        }
+        if (type == fs::file_type::directory && TRY(look_for_a_link(it->path(), depth + 1)))
+            return true;
     }
     if (ec)
         return std::unexpected(fmt::format("Failed to read entry in {}: {}", lossy(directory), error_text(ec)));
@@ -280,8 +275,7 @@ std::expected<void, std::string> copy_resolving_links(fs::path const& source, fs
     if (ec)
         return std::unexpected(fmt::format(
             "Failed to resolve directory {} while staging directory diff inputs: {}", lossy(source), error_text(ec)));
-    if (auto ok = budget.allows(canonical, source); !ok)
-        return ok;
+    TRY(budget.allows(canonical, source));
     if (budget.active.contains(canonical))
         return std::unexpected(fmt::format(
             "Detected symlink cycle while staging directory diff inputs at {}", lossy(source)));
@@ -306,25 +300,20 @@ std::expected<void, std::string> copy_resolving_links(fs::path const& source, fs
                 return std::unexpected(fmt::format(
                     "Refusing to stage directory diff inputs: exceeded entry limit ({}) at {}", MAX_ENTRIES,
                     lossy(source_entry)));
-            auto type = entry_type(*it);
-            if (!type)
-                return std::unexpected(type.error());
-            if (*type == fs::file_type::symlink) {
-                if (auto ok = copy_what_the_link_points_at(source_entry, destination_entry, budget, depth + 1); !ok)
-                    return ok;
-            } else if (*type == fs::file_type::regular) {
+            auto type = TRY(entry_type(*it));
+            if (type == fs::file_type::symlink) {
+                TRY(copy_what_the_link_points_at(source_entry, destination_entry, budget, depth + 1));
+            } else if (type == fs::file_type::regular) {
                 struct stat own { };
                 if (::lstat(source_entry.c_str(), &own) != 0)
                     return std::unexpected(fmt::format("Failed to read metadata for {}: {}", lossy(source_entry),
                         error_text(errno_code(errno))));
-                if (auto ok = budget.one_more_file(source_entry, static_cast<uint64_t>(own.st_size)); !ok)
-                    return ok;
+                TRY(budget.one_more_file(source_entry, static_cast<uint64_t>(own.st_size)));
                 if (auto ok = copy_file_content(source_entry, destination_entry); !ok)
                     return std::unexpected(fmt::format("Failed to stage file {} to {}: {}", lossy(source_entry),
                         lossy(destination_entry), ok.error()));
-            } else if (*type == fs::file_type::directory) {
-                if (auto ok = copy_resolving_links(source_entry, destination_entry, budget, depth + 1); !ok)
-                    return ok;
+            } else if (type == fs::file_type::directory) {
+                TRY(copy_resolving_links(source_entry, destination_entry, budget, depth + 1));
             } else {
                 return std::unexpected(fmt::format(
                     "Unsupported entry type at {} while staging directory diff inputs", lossy(source_entry)));
@@ -354,8 +343,7 @@ std::expected<void, std::string> copy_what_the_link_points_at(fs::path const& li
         return std::unexpected(
             fmt::format("Failed to resolve symlink target {}: {}", lossy(link), error_text(ec)));
     }
-    if (auto ok = budget.allows(canonical, link); !ok)
-        return ok;
+    TRY(budget.allows(canonical, link));
     auto status = fs::status(canonical, ec);
     if (ec)
         return materialise(link, target_text.native(), destination, budget);
@@ -363,8 +351,7 @@ std::expected<void, std::string> copy_what_the_link_points_at(fs::path const& li
         return copy_resolving_links(canonical, destination, budget, depth);
     if (fs::is_regular_file(status)) {
         auto size = fs::file_size(canonical, ec);
-        if (auto ok = budget.one_more_file(canonical, ec ? 0 : size); !ok)
-            return ok;
+        TRY(budget.one_more_file(canonical, ec ? 0 : size));
         if (auto ok = copy_file_content(canonical, destination); !ok)
             return std::unexpected(fmt::format("Failed to stage symlink target file {} to {}: {}", lossy(canonical),
                 lossy(destination), ok.error()));
@@ -390,15 +377,10 @@ std::expected<Prepared, std::string> stage(fs::path const& left, fs::path const&
     // Owned from here on: every early return removes it.
     Prepared prepared(area / "left", area / "right", area);
 
-    auto roots = allowed_roots(left, right);
-    if (!roots)
-        return std::unexpected(roots.error());
     Budget budget;
-    budget.roots = std::move(*roots);
-    if (auto ok = copy_resolving_links(left, prepared.left(), budget, 0); !ok)
-        return std::unexpected(ok.error());
-    if (auto ok = copy_resolving_links(right, prepared.right(), budget, 0); !ok)
-        return std::unexpected(ok.error());
+    budget.roots = TRY(allowed_roots(left, right));
+    TRY(copy_resolving_links(left, prepared.left(), budget, 0));
+    TRY(copy_resolving_links(right, prepared.right(), budget, 0));
     prepared.remove_on_signal();
     return prepared;
 }

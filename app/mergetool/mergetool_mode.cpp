@@ -176,8 +176,7 @@ ModeResult<DifftoolRunResult> merge_binary(cli::MergetoolConfig const& config, s
         report = warning;
         code = 1;
     }
-    if (auto ok = mergetool_mode::write_merged(config.merged, *written); !ok)
-        return std::unexpected(ok.error());
+    TRY(mergetool_mode::write_merged(config.merged, *written));
     return DifftoolRunResult { "", report, code };
 }
 
@@ -185,21 +184,13 @@ ModeResult<DifftoolRunResult> merge_binary(cli::MergetoolConfig const& config, s
 
 ModeResult<DifftoolRunResult> mergetool_in_place(cli::MergetoolConfig const& config)
 {
-    auto ours = mergetool_mode::read(config.local, "local");
-    if (!ours)
-        return std::unexpected(ours.error());
-    auto theirs = mergetool_mode::read(config.remote, "remote");
-    if (!theirs)
-        return std::unexpected(theirs.error());
+    auto ours = TRY(mergetool_mode::read(config.local, "local"));
+    auto theirs = TRY(mergetool_mode::read(config.remote, "remote"));
     std::optional<std::string> base;
-    if (config.base) {
-        auto bytes = mergetool_mode::read(*config.base, "base");
-        if (!bytes)
-            return std::unexpected(bytes.error());
-        base = std::move(*bytes);
-    }
+    if (config.base)
+        base = TRY(mergetool_mode::read(*config.base, "base"));
 
-    TRY(refuse_empty_sides_of_a_conflict(config, *ours, *theirs, base));
+    TRY(refuse_empty_sides_of_a_conflict(config, ours, theirs, base));
 
     auto labels = labels_of(config);
     foundation::merge::MergeOptions options;
@@ -211,20 +202,18 @@ ModeResult<DifftoolRunResult> mergetool_in_place(cli::MergetoolConfig const& con
     options.favor = foundation::merge::MergeFavor::None;
 
     auto plan = foundation::merge::build_merge_plan_bytes_with_optional_base(
-        base ? std::optional<std::string_view>(*base) : std::nullopt, *ours, *theirs, config.diff_algorithm);
+        base ? std::optional<std::string_view>(*base) : std::nullopt, ours, theirs, config.diff_algorithm);
     if (!plan)
-        return merge_binary(config, *ours, *theirs, base);
+        return merge_binary(config, ours, theirs, base);
 
     auto result = path_label(config.merged);
     auto rendered = TRY(render(*plan, options));
-    if (auto ok = mergetool_mode::write_merged(config.merged, rendered.text); !ok)
-        return std::unexpected(ok.error());
+    TRY(mergetool_mode::write_merged(config.merged, rendered.text));
     if (rendered.conflict_count == 0)
         return DifftoolRunResult { "", fmt::format("Auto-merged {}\n", result), 0 };
     if (config.auto_) {
         if (auto resolved = foundation::conflict_session::try_autosolve_merge_plan(*plan, options)) {
-            if (auto ok = mergetool_mode::write_merged(config.merged, *resolved); !ok)
-                return std::unexpected(ok.error());
+            TRY(mergetool_mode::write_merged(config.merged, *resolved));
             return DifftoolRunResult { "", fmt::format("Auto-resolved {}\n", result), 0 };
         }
     }

@@ -1,6 +1,7 @@
 #include "app/setup/git_config.h"
 
 #include "app/util/text.h"
+#include "foundation/error/error.h"
 #include "foundation/process/output_text.h"
 
 #include <fmt/format.h>
@@ -75,26 +76,19 @@ std::expected<void, std::string> run(Scope scope, std::vector<std::string> const
 
 std::expected<void, std::string> unset(Scope scope, std::string const& key)
 {
-    auto values = read(scope, key);
-    if (!values)
-        return std::unexpected(values.error());
-    if (values->empty())
+    if (TRY(read(scope, key)).empty())
         return {};
     return run(scope, { "--unset-all", key }, key, "--unset-all");
 }
 
 std::expected<void, std::string> write(Scope scope, std::string const& key, std::vector<std::string> const& values)
 {
-    if (auto ok = unset(scope, key); !ok)
-        return ok;
+    TRY(unset(scope, key));
     if (values.empty())
         return {};
-    if (auto ok = run(scope, { key, values[0] }, key, ""); !ok)
-        return ok;
-    for (size_t i = 1; i < values.size(); ++i) {
-        if (auto ok = run(scope, { "--add", key, values[i] }, key, "--add"); !ok)
-            return ok;
-    }
+    TRY(run(scope, { key, values[0] }, key, ""));
+    for (size_t i = 1; i < values.size(); ++i)
+        TRY(run(scope, { "--add", key, values[i] }, key, "--add"));
     return {};
 }
 

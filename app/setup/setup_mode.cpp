@@ -98,10 +98,8 @@ std::string describe(std::vector<std::string> const& values)
 ModeResult<SetupResult> run_setup(bool dry_run, bool local)
 {
     auto scope = scope_of(local);
-    auto exe = executable_path();
-    if (!exe)
-        return std::unexpected(exe.error());
-    auto table = settings(*exe);
+    auto exe = TRY(executable_path());
+    auto table = settings(exe);
 
     if (dry_run) {
         std::string report = "# Dry run: the following git config commands would be executed:\n";
@@ -142,7 +140,7 @@ ModeResult<SetupResult> run_setup(bool dry_run, bool local)
 
     return SetupResult { fmt::format("Configured quillmere as {} diff/merge tool.\nBinary: {}\nRun `git difftool` or "
                                      "`git mergetool` to use it.\n",
-                             scope.name, *exe),
+                             scope.name, exe),
         0 };
 }
 
@@ -170,27 +168,21 @@ ModeResult<SetupResult> run_uninstall(bool dry_run, bool local)
     for (auto const& row : table) {
         if (!row.backup_key)
             continue;
-        auto backup = git_config::read(scope, row.backup_key);
-        if (!backup)
-            return std::unexpected(backup.error());
-        if (backup->empty())
+        auto backup = TRY(git_config::read(scope, row.backup_key));
+        if (backup.empty())
             continue;
-        auto current = git_config::read(scope, row.key);
-        if (!current)
-            return std::unexpected(current.error());
-        if (current->empty() || !all_equal(*current, row.value)) {
+        auto current = TRY(git_config::read(scope, row.key));
+        if (current.empty() || !all_equal(current, row.value)) {
             // Changed by the user since setup: their value stays.
-            if (auto ok = git_config::unset(scope, row.backup_key); !ok)
-                return std::unexpected(ok.error());
+            TRY(git_config::unset(scope, row.backup_key));
             ++preserved;
             continue;
         }
-        auto ok = backup->size() == 1 && (*backup)[0] == ABSENT_MARKER ? git_config::unset(scope, row.key)
-                                                                       : git_config::write(scope, row.key, *backup);
-        if (!ok)
-            return std::unexpected(ok.error());
-        if (auto unset = git_config::unset(scope, row.backup_key); !unset)
-            return std::unexpected(unset.error());
+        if (backup.size() == 1 && backup[0] == ABSENT_MARKER)
+            TRY(git_config::unset(scope, row.key));
+        else
+            TRY(git_config::write(scope, row.key, backup));
+        TRY(git_config::unset(scope, row.backup_key));
         ++restored;
     }
 
@@ -199,10 +191,7 @@ ModeResult<SetupResult> run_uninstall(bool dry_run, bool local)
         for (char const* key : { row.key, row.selector_key }) {
             if (!key || snapshot.contains(key))
                 continue;
-            auto values = git_config::read(scope, key);
-            if (!values)
-                return std::unexpected(values.error());
-            snapshot[key] = std::move(*values);
+            snapshot[key] = TRY(git_config::read(scope, key));
         }
     }
 
@@ -238,8 +227,7 @@ ModeResult<SetupResult> run_uninstall(bool dry_run, bool local)
     for (auto const& step : steps) {
         if (step.kind != Step::Kind::Remove)
             continue;
-        if (auto ok = git_config::run(scope, { "--unset-all", step.key }, step.key, "--unset-all"); !ok)
-            return std::unexpected(ok.error());
+        TRY(git_config::run(scope, { "--unset-all", step.key }, step.key, "--unset-all"));
         ++removed;
     }
 
