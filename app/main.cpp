@@ -13,6 +13,7 @@
 #include "app/mergetool/mergetool_mode.h"
 #include "app/setup/setup_mode.h"
 #include "app/wayland/wayland_probe.h"
+#include "foundation/util/overloaded.h"
 
 #include <mimalloc.h>
 
@@ -44,15 +45,18 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv, argv + argc);
     auto env = app::cli::process_env();
     auto decision = app::parse_app_mode_from_args_and_env(args, env);
-    if (auto* help = std::get_if<app::ShowHelp>(&decision)) {
-        std::cout << help->text;
-        app::exit_process(0);
-    }
-    if (auto* error = std::get_if<std::string>(&decision)) {
-        std::cerr << *error << '\n';
-        app::exit_process(2);
-    }
-    auto mode = std::get<app::AppMode>(std::move(decision));
+    auto mode = std::visit(foundation::overloaded {
+                               [](app::ShowHelp& help) -> app::AppMode {
+                                   std::cout << help.text;
+                                   app::exit_process(0);
+                               },
+                               [](std::string& error) -> app::AppMode {
+                                   std::cerr << error << '\n';
+                                   app::exit_process(2);
+                               },
+                               [](app::AppMode& chosen) { return std::move(chosen); },
+                           },
+        decision);
 
     // 7. Only the windowed mode takes the session's git executable.
     if (std::holds_alternative<app::BrowserMode>(mode))
@@ -72,26 +76,20 @@ int main(int argc, char** argv)
     }
 
     // 11. Exactly one mode, each ending the process.
-    std::visit(
-        [](auto& m) {
-            using T = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<T, app::BrowserMode>) {
-                app::run_browser(m.repository_path, m.background);
-            } else if constexpr (std::is_same_v<T, app::DifftoolMode>) {
-                app::run_difftool(m.args);
-            } else if constexpr (std::is_same_v<T, app::MergetoolMode>) {
-                app::run_mergetool(m.config);
-            } else if constexpr (std::is_same_v<T, app::SetupMode>) {
-                app::run_and_exit(app::run_setup(m.dry_run, m.local));
-            } else if constexpr (std::is_same_v<T, app::UninstallMode>) {
-                app::run_and_exit(app::run_uninstall(m.dry_run, m.local));
-            } else if constexpr (std::is_same_v<T, app::ExtractMergeFixturesMode>) {
-                app::run_and_exit(app::run_extract_merge_fixtures(m.args));
-            } else {
-                app::git_credential_mode::run(m.profile, m.operation);
-                app::exit_process(0);
-            }
-        },
+    std::visit(foundation::overloaded {
+                   [](app::BrowserMode& m) { app::run_browser(m.repository_path, m.background); },
+                   [](app::DifftoolMode& m) { app::run_difftool(m.args); },
+                   [](app::MergetoolMode& m) { app::run_mergetool(m.config); },
+                   [](app::SetupMode& m) { app::run_and_exit(app::run_setup(m.dry_run, m.local)); },
+                   [](app::UninstallMode& m) { app::run_and_exit(app::run_uninstall(m.dry_run, m.local)); },
+                   [](app::ExtractMergeFixturesMode& m) {
+                       app::run_and_exit(app::run_extract_merge_fixtures(m.args));
+                   },
+                   [](app::GitCredentialMode& m) {
+                       app::git_credential_mode::run(m.profile, m.operation);
+                       app::exit_process(0);
+                   },
+               },
         mode);
     app::exit_process(0);
 }

@@ -1,7 +1,9 @@
 #include "app/cli/app_mode.h"
 
 #include "app/cli/compat_reader.h"
+#include "foundation/error/error.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/overloaded.h"
 #include "foundation/util/hex.h"
 #include "foundation/util/write_all.h"
 
@@ -18,31 +20,25 @@ namespace {
 
 std::expected<AppMode, std::string> mode_from_difftool(cli::DifftoolArgs args, cli::EnvLookup const& env)
 {
-    auto resolved = cli::resolve_difftool_with_env(std::move(args), env);
-    if (!resolved)
-        return std::unexpected(resolved.error());
-    return DifftoolMode { std::move(*resolved) };
+    return DifftoolMode { TRY(cli::resolve_difftool_with_env(std::move(args), env)) };
 }
 
 std::expected<AppMode, std::string> mode_from_mergetool(cli::MergetoolArgs args, cli::EnvLookup const& env)
 {
-    auto resolved = cli::resolve_mergetool_with_config(std::move(args), env);
-    if (!resolved)
-        return std::unexpected(resolved.error());
-    return MergetoolMode { std::move(*resolved) };
+    return MergetoolMode { TRY(cli::resolve_mergetool_with_config(std::move(args), env)) };
 }
 
-std::optional<std::string> invalid_extract_args(cli::ExtractMergeFixturesArgs const& args)
+std::expected<void, std::string> check_extract_args(cli::ExtractMergeFixturesArgs const& args)
 {
     if (args.repo.empty())
-        return "Invalid repository path: value is empty. Use a non-empty path.";
+        return std::unexpected("Invalid repository path: value is empty. Use a non-empty path.");
     if (args.out.empty())
-        return "Invalid output directory path: value is empty. Use a non-empty path.";
+        return std::unexpected("Invalid output directory path: value is empty. Use a non-empty path.");
     if (args.max_merges == 0)
-        return "Invalid --max-merges value '0': expected a positive integer.";
+        return std::unexpected("Invalid --max-merges value '0': expected a positive integer.");
     if (args.max_files_per_merge == 0)
-        return "Invalid --max-files-per-merge value '0': expected a positive integer.";
-    return std::nullopt;
+        return std::unexpected("Invalid --max-files-per-merge value '0': expected a positive integer.");
+    return {};
 }
 
 ModeDecision from_expected(std::expected<AppMode, std::string> mode)
@@ -56,26 +52,49 @@ ModeDecision mode_from_cli(cli::Cli cli, cli::EnvLookup const& env)
 {
     if (!cli.command)
         return AppMode { BrowserMode { cli.repository_path, cli.background } };
-    return std::visit(
-        [&](auto& command) -> ModeDecision {
-            using T = std::decay_t<decltype(command)>;
-            if constexpr (std::is_same_v<T, cli::DifftoolArgs>) {
-                return from_expected(mode_from_difftool(std::move(command), env));
-            } else if constexpr (std::is_same_v<T, cli::MergetoolArgs>) {
-                return from_expected(mode_from_mergetool(std::move(command), env));
-            } else if constexpr (std::is_same_v<T, cli::SetupArgs>) {
-                return AppMode { SetupMode { command.dry_run, command.local } };
-            } else if constexpr (std::is_same_v<T, cli::UninstallArgs>) {
-                return AppMode { UninstallMode { command.dry_run, command.local } };
-            } else if constexpr (std::is_same_v<T, cli::ExtractMergeFixturesArgs>) {
-                if (auto error = invalid_extract_args(command))
-                    return *error;
-                return AppMode { ExtractMergeFixturesMode { std::move(command) } };
-            } else {
-                return AppMode { GitCredentialMode { command.profile, std::move(command.operation) } };
-            }
-        },
+    return std::visit(foundation::overloaded {
+                          [&](cli::DifftoolArgs& command) {
+                              return from_expected(mode_from_difftool(std::move(command), env));
+                          },
+                          [&](cli::MergetoolArgs& command) {
+                              return from_expected(mode_from_mergetool(std::move(command), env));
+                          },
+                          [](cli::SetupArgs& command) -> ModeDecision {
+                              return AppMode { SetupMode { command.dry_run, command.local } };
+                          },
+                          [](cli::UninstallArgs& command) -> ModeDecision {
+                              return AppMode { UninstallMode { command.dry_run, command.local } };
+                          },
+                          [](cli::ExtractMergeFixturesArgs& command) -> ModeDecision {
+                              if (auto checked = check_extract_args(command); !checked)
+                                  return checked.error();
+                              return AppMode { ExtractMergeFixturesMode { std::move(command) } };
+                          },
+                          [](cli::GitCredentialArgs& command) -> ModeDecision {
+                              return AppMode { GitCredentialMode { command.profile, std::move(command.operation) } };
+                          },
+                      },
         *cli.command);
+}
+
+// The regular grammar refused the arguments: they may be another tool's diff or merge invocation.
+ModeDecision mode_from_external_invocation(std::vector<std::string> const& normalised, cli::ParseFailed const& failed,
+    cli::EnvLookup const& env)
+{
+    write_compat_argv_log(normalised, env);
+    std::vector<std::string> rest(normalised.begin() + (normalised.empty() ? 0 : 1), normalised.end());
+    auto outcome = cli::compat::read_external_invocation(rest);
+    return std::visit(foundation::overloaded {
+                          [&](cli::DifftoolArgs& difftool) {
+                              return from_expected(mode_from_difftool(std::move(difftool), env));
+                          },
+                          [&](cli::MergetoolArgs& mergetool) {
+                              return from_expected(mode_from_mergetool(std::move(mergetool), env));
+                          },
+                          [](std::string& error) -> ModeDecision { return std::move(error); },
+                          [&](cli::compat::NotExternal) -> ModeDecision { return failed.text; },
+                      },
+        outcome);
 }
 
 }
@@ -84,33 +103,26 @@ ModeDecision parse_app_mode_from_args_and_env(std::vector<std::string> const& ar
 {
     auto normalised = cli::normalise_arguments(args);
     auto parsed = cli::parse(normalised);
-    if (auto* help = std::get_if<cli::HelpRequested>(&parsed))
-        return ShowHelp { std::move(help->text) };
-    if (auto* cli = std::get_if<cli::Cli>(&parsed))
-        return mode_from_cli(std::move(*cli), env);
-
-    auto const& parse_error = std::get<cli::ParseFailed>(parsed).text;
-    write_compat_argv_log(normalised, env);
-    std::vector<std::string> rest(normalised.begin() + (normalised.empty() ? 0 : 1), normalised.end());
-    auto external = cli::compat::read_external_invocation(rest);
-    if (auto* difftool = std::get_if<cli::DifftoolArgs>(&external))
-        return from_expected(mode_from_difftool(std::move(*difftool), env));
-    if (auto* mergetool = std::get_if<cli::MergetoolArgs>(&external))
-        return from_expected(mode_from_mergetool(std::move(*mergetool), env));
-    if (auto* error = std::get_if<std::string>(&external))
-        return *error;
-    return parse_error;
+    return std::visit(foundation::overloaded {
+                          [](cli::HelpRequested& help) -> ModeDecision { return ShowHelp { std::move(help.text) }; },
+                          [&](cli::Cli& cli) { return mode_from_cli(std::move(cli), env); },
+                          [&](cli::ParseFailed& failed) { return mode_from_external_invocation(normalised, failed, env); },
+                      },
+        parsed);
 }
 
 bool opens_a_window(AppMode const& mode)
 {
-    if (std::holds_alternative<BrowserMode>(mode))
-        return true;
-    if (auto* difftool = std::get_if<DifftoolMode>(&mode))
-        return difftool->args.gui;
-    if (auto* mergetool = std::get_if<MergetoolMode>(&mode))
-        return mergetool->config.gui;
-    return false;
+    return std::visit(foundation::overloaded {
+                          [](BrowserMode const&) { return true; },
+                          [](DifftoolMode const& difftool) { return difftool.args.gui; },
+                          [](MergetoolMode const& mergetool) { return mergetool.config.gui; },
+                          [](SetupMode const&) { return false; },
+                          [](UninstallMode const&) { return false; },
+                          [](ExtractMergeFixturesMode const&) { return false; },
+                          [](GitCredentialMode const&) { return false; },
+                      },
+        mode);
 }
 
 void write_compat_argv_log(std::vector<std::string> const& normalised_args, cli::EnvLookup const& env)
