@@ -1,9 +1,11 @@
 #include "state/links/link_store.h"
 
+#include "foundation/error/parse_error.h"
 #include "foundation/process/output_text.h"
 #include "foundation/util/hex.h"
 #include "state/session/strict_json.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
@@ -20,84 +22,80 @@ using nlohmann::json;
 
 namespace {
 
-struct Invalid { };
+using foundation::parse_failure;
+using foundation::Parsed;
 
-std::string text_field(json const& value)
+Parsed<std::string> text_field(json const& value, char const* field)
 {
     if (!value.is_string())
-        throw Invalid {};
+        return parse_failure(fmt::format("\"{}\" is not a string", field));
     return value.get<std::string>();
 }
 
-int64_t integer_field(json const& value)
+Parsed<int64_t> integer_field(json const& value, char const* field)
 {
     if (value.is_number_integer() && !value.is_number_unsigned())
         return value.get<int64_t>();
     if (value.is_number_unsigned() && value.get<uint64_t>() <= uint64_t(INT64_MAX))
         return static_cast<int64_t>(value.get<uint64_t>());
-    throw Invalid {};
+    return parse_failure(fmt::format("\"{}\" is not a signed 64-bit integer", field));
 }
 
 // A record may be an object keyed by field name or an array of its fields in order.
-LinkedApp read_app(json const& value)
+Parsed<LinkedApp> read_app(json const& value)
 {
     static constexpr char const* FIELDS[] = { "client", "name", "token_hash", "profile", "linked_at_ms" };
     json const* fields[5] = {};
     if (value.is_array()) {
         if (value.size() != 5)
-            throw Invalid {};
+            return parse_failure("a linked app in array form does not have 5 fields");
         for (size_t i = 0; i < 5; ++i)
             fields[i] = &value[i];
     } else if (value.is_object()) {
         for (size_t i = 0; i < 5; ++i) {
             auto it = value.find(FIELDS[i]);
             if (it == value.end())
-                throw Invalid {};
+                return parse_failure(fmt::format("a linked app has no \"{}\"", FIELDS[i]));
             fields[i] = &*it;
         }
     } else {
-        throw Invalid {};
+        return parse_failure("a linked app is neither an object nor an array");
     }
-    return { text_field(*fields[0]), text_field(*fields[1]), text_field(*fields[2]), text_field(*fields[3]),
-        integer_field(*fields[4]) };
+    return LinkedApp { TRY(text_field(*fields[0], FIELDS[0])), TRY(text_field(*fields[1], FIELDS[1])),
+        TRY(text_field(*fields[2], FIELDS[2])), TRY(text_field(*fields[3], FIELDS[3])),
+        TRY(integer_field(*fields[4], FIELDS[4])) };
 }
 
 std::string quoted(std::string const& text) { return json(text).dump(); }
 
 }
 
-std::optional<LinkStore> LinkStore::parse(std::string_view text)
+foundation::Parsed<LinkStore> LinkStore::parse(std::string_view text)
 {
     auto value = strict_json::parse(text);
     if (!value)
-        return std::nullopt;
-    try {
-        json const* apps = nullptr;
-        if (value->is_object()) {
-            auto it = value->find("apps");
-            if (it != value->end())
-                apps = &*it;
-        } else if (value->is_array()) {
-            if (value->size() > 1)
-                throw Invalid {};
-            if (value->size() == 1)
-                apps = &(*value)[0];
-        } else {
-            throw Invalid {};
-        }
-        LinkStore store;
-        if (apps) {
-            if (!apps->is_array())
-                throw Invalid {};
-            for (auto const& app : *apps)
-                store.apps.push_back(read_app(app));
-        }
-        return store;
-    } catch (Invalid const&) {
-        return std::nullopt;
-    } catch (json::exception const&) {
-        return std::nullopt;
+        return parse_failure("not one JSON value with unique keys");
+    json const* apps = nullptr;
+    if (value->is_object()) {
+        auto it = value->find("apps");
+        if (it != value->end())
+            apps = &*it;
+    } else if (value->is_array()) {
+        if (value->size() > 1)
+            return parse_failure("the positional form holds more than one field");
+        if (value->size() == 1)
+            apps = &(*value)[0];
+    } else {
+        return parse_failure("the file is neither an object nor an array");
     }
+    LinkStore store;
+    if (apps) {
+        if (!apps->is_array())
+            return parse_failure("\"apps\" is not a list");
+        for (auto const& app : *apps)
+            store.apps.push_back(TRY(read_app(app)));
+    }
+    return store;
 }
 
 LinkStore LinkStore::load(fs::path const& folder)

@@ -4,6 +4,7 @@
 // token is kept; the token itself is never stored.
 
 #include "foundation/error/error.h"
+#include "foundation/error/parse_error.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -32,8 +33,8 @@ struct LinkStore {
     foundation::Result<void> save(std::filesystem::path const& folder) const;
     /// The file's text for this store.
     std::string document() const;
-    /// The store a text holds, or none when it does not parse.
-    static std::optional<LinkStore> parse(std::string_view text);
+    /// The store a text holds, or what in it does not fit.
+    static foundation::Parsed<LinkStore> parse(std::string_view text);
     bool operator==(LinkStore const&) const = default;
 };
 

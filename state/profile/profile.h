@@ -5,6 +5,7 @@
 // active profile and one global switch.
 
 #include "foundation/error/error.h"
+#include "foundation/error/parse_error.h"
 #include "state/session/external_editor.h"
 #include "state/session/path_keys.h"
 #include "state/tab_group/tab_group.h"
@@ -133,8 +134,8 @@ std::optional<std::filesystem::path> avatars_dir();
 ProfilesFile load_profiles();
 /// Reads the file; an unparsable one is moved aside. Never fails.
 ProfilesFile load_profiles_from_path(std::filesystem::path const& path);
-/// The file's content, or none when it does not parse.
-std::optional<ProfilesFile> parse_profiles(std::string_view text);
+/// The file's content, or what in it does not fit.
+foundation::Parsed<ProfilesFile> parse_profiles(std::string_view text);
 
 foundation::Result<void> persist_profiles(ProfilesFile const& file);
 /// Writes the whole file atomically under the profiles file lock.

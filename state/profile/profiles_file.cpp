@@ -3,7 +3,10 @@
 #include "state/session/atomic_file.h"
 #include "state/session/dirs.h"
 #include "state/session/strict_json.h"
+#include "foundation/error/parse_error.h"
 #include "foundation/process/output_text.h"
+
+#include <fmt/format.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -21,7 +24,8 @@ namespace {
 std::mutex g_profiles_file_persist_lock; // guards writing the profiles file, nothing else
 
 // Reading stops at the first field that does not fit; the whole file is then invalid.
-struct Invalid { };
+using foundation::parse_failure;
+using foundation::Parsed;
 
 json const* member(json const& object, char const* key)
 {
@@ -29,137 +33,151 @@ json const* member(json const& object, char const* key)
     return it == object.end() ? nullptr : &*it;
 }
 
-json const& required(json const& object, char const* key)
+Parsed<json const*> required(json const& object, char const* key)
 {
-    auto const* value = member(object, key);
-    if (!value)
-        throw Invalid {};
-    return *value;
+    if (auto const* value = member(object, key))
+        return value;
+    return parse_failure(fmt::format("missing key \"{}\"", key));
 }
 
-json const& object_of(json const& value)
+Parsed<json const*> object_of(json const& value, char const* what)
 {
     if (!value.is_object())
-        throw Invalid {};
-    return value;
+        return parse_failure(fmt::format("{} is not an object", what));
+    return &value;
 }
 
-std::string string_of(json const& value)
+Parsed<std::string> string_of(json const& value, char const* what)
 {
     if (!value.is_string())
-        throw Invalid {};
+        return parse_failure(fmt::format("\"{}\" is not a string", what));
     return value.get<std::string>();
 }
 
-bool bool_of(json const& value)
+Parsed<bool> bool_of(json const& value, char const* what)
 {
     if (!value.is_boolean())
-        throw Invalid {};
+        return parse_failure(fmt::format("\"{}\" is not a boolean", what));
     return value.get<bool>();
 }
 
-uint64_t u64_of(json const& value)
+Parsed<uint64_t> u64_of(json const& value, char const* what)
 {
     if (!value.is_number_unsigned() && !(value.is_number_integer() && value.get<int64_t>() >= 0))
-        throw Invalid {};
+        return parse_failure(fmt::format("\"{}\" is not an unsigned 64-bit integer", what));
     return value.get<uint64_t>();
 }
 
-std::optional<std::string> optional_string(json const& object, char const* key)
+Parsed<std::string> required_string(json const& object, char const* key)
+{
+    return string_of(*TRY(required(object, key)), key);
+}
+
+Parsed<std::optional<std::string>> optional_string(json const& object, char const* key)
 {
     auto const* value = member(object, key);
     if (!value || value->is_null())
-        return std::nullopt;
-    return string_of(*value);
+        return std::optional<std::string>();
+    return TRY(string_of(*value, key));
 }
 
 template<typename T, typename F>
-std::vector<T> list_of(json const& object, char const* key, F read)
+Parsed<std::vector<T>> list_of(json const& object, char const* key, F read)
 {
     std::vector<T> out;
     auto const* value = member(object, key);
     if (!value)
         return out;
     if (!value->is_array())
-        throw Invalid {};
+        return parse_failure(fmt::format("\"{}\" is not a list", key));
     for (auto const& item : *value)
-        out.push_back(read(item));
+        out.push_back(TRY(read(item)));
     return out;
 }
 
-std::vector<fs::path> path_list(json const& object, char const* key)
+Parsed<std::vector<fs::path>> path_list(json const& object, char const* key)
 {
-    return list_of<fs::path>(object, key, [](json const& item) { return fs::path(string_of(item)); });
+    return list_of<fs::path>(object, key, [key](json const& item) -> Parsed<fs::path> { return fs::path(TRY(string_of(item, key))); });
 }
 
-ProfileIcon read_icon(json const& value)
+Parsed<ProfileIcon> read_icon(json const& value)
 {
-    object_of(value);
-    auto kind = string_of(required(value, "kind"));
+    TRY(object_of(value, "\"icon\""));
+    auto kind = TRY(required_string(value, "kind"));
     if (kind == "builtin")
-        return profile_icon::Builtin { string_of(required(value, "name")) };
+        return profile_icon::Builtin { TRY(required_string(value, "name")) };
     if (kind == "image")
-        return profile_icon::Image { string_of(required(value, "file")) };
+        return profile_icon::Image { TRY(required_string(value, "file")) };
     if (kind == "github_avatar")
         return profile_icon::GithubAvatar {};
     return profile_icon::Monogram {};
 }
 
-Profile read_profile(json const& value)
+Parsed<GithubAccountRef> read_github_account(json const& value)
 {
-    object_of(value);
+    TRY(object_of(value, "\"github_account\""));
+    return GithubAccountRef { TRY(optional_string(value, "username")), TRY(bool_of(*TRY(required(value, "linked")), "linked")),
+        TRY(optional_string(value, "avatar_url")) };
+}
+
+Parsed<ForgeAccountRef> read_forge_account(json const& item)
+{
+    TRY(object_of(item, "a forge account"));
+    return ForgeAccountRef { TRY(required_string(item, "provider")), TRY(optional_string(item, "host")),
+        TRY(optional_string(item, "organization")), TRY(required_string(item, "username")),
+        TRY(optional_string(item, "display_name")), TRY(optional_string(item, "avatar_url")) };
+}
+
+Parsed<StoredTabGroup> read_tab_group(json const& item)
+{
+    TRY(object_of(item, "a tab group"));
+    StoredTabGroup group;
+    group.id = TRY(u64_of(*TRY(required(item, "id")), "id"));
+    if (auto const* name = member(item, "name"))
+        group.name = TRY(string_of(*name, "name"));
+    if (auto const* color = member(item, "color"))
+        group.color = TRY(string_of(*color, "color"));
+    if (auto const* collapsed = member(item, "collapsed"))
+        group.collapsed = TRY(bool_of(*collapsed, "collapsed"));
+    return group;
+}
+
+Parsed<Profile> read_profile(json const& value)
+{
+    TRY(object_of(value, "a profile"));
     Profile profile;
-    profile.id = u64_of(required(value, "id"));
-    profile.name = string_of(required(value, "name"));
-    auto const& identity = object_of(required(value, "git_identity"));
-    profile.git_identity.name = string_of(required(identity, "name"));
-    profile.git_identity.email = string_of(required(identity, "email"));
+    profile.id = TRY(u64_of(*TRY(required(value, "id")), "id"));
+    profile.name = TRY(required_string(value, "name"));
+    auto const& identity = *TRY(object_of(*TRY(required(value, "git_identity")), "\"git_identity\""));
+    profile.git_identity.name = TRY(required_string(identity, "name"));
+    profile.git_identity.email = TRY(required_string(identity, "email"));
     if (auto const* sign = member(identity, "sign_commits"))
-        profile.git_identity.sign_commits = bool_of(*sign);
+        profile.git_identity.sign_commits = TRY(bool_of(*sign, "sign_commits"));
     if (auto const* icon = member(value, "icon"))
-        profile.icon = read_icon(*icon);
+        profile.icon = TRY(read_icon(*icon));
     if (auto const* color = member(value, "icon_color")) {
-        auto parsed = tab_group::color_from_key(string_of(*color));
+        auto parsed = tab_group::color_from_key(TRY(string_of(*color, "icon_color")));
         if (!parsed)
-            throw Invalid {};
+            return parse_failure("\"icon_color\" is not a colour key");
         profile.icon_color = *parsed;
     }
-    if (auto const* github = member(value, "github_account"); github && !github->is_null()) {
-        object_of(*github);
-        profile.github_account = GithubAccountRef { optional_string(*github, "username"),
-            bool_of(required(*github, "linked")), optional_string(*github, "avatar_url") };
-    }
-    profile.forge_accounts = list_of<ForgeAccountRef>(value, "forge_accounts", [](json const& item) {
-        object_of(item);
-        return ForgeAccountRef { string_of(required(item, "provider")), optional_string(item, "host"),
-            optional_string(item, "organization"), string_of(required(item, "username")),
-            optional_string(item, "display_name"), optional_string(item, "avatar_url") };
-    });
-    if (auto ssh = optional_string(value, "ssh_identity_file"))
+    if (auto const* github = member(value, "github_account"); github && !github->is_null())
+        profile.github_account = TRY(read_github_account(*github));
+    profile.forge_accounts = TRY(list_of<ForgeAccountRef>(value, "forge_accounts", read_forge_account));
+    if (auto ssh = TRY(optional_string(value, "ssh_identity_file")))
         profile.ssh_identity_file = fs::path(*ssh);
-    profile.repositories = path_list(value, "repositories");
-    profile.open_repos = path_list(value, "open_repos");
-    profile.tab_groups = list_of<StoredTabGroup>(value, "tab_groups", [](json const& item) {
-        object_of(item);
-        StoredTabGroup group;
-        group.id = u64_of(required(item, "id"));
-        if (auto const* name = member(item, "name"))
-            group.name = string_of(*name);
-        if (auto const* color = member(item, "color"))
-            group.color = string_of(*color);
-        if (auto const* collapsed = member(item, "collapsed"))
-            group.collapsed = bool_of(*collapsed);
-        return group;
-    });
+    profile.repositories = TRY(path_list(value, "repositories"));
+    profile.open_repos = TRY(path_list(value, "open_repos"));
+    profile.tab_groups = TRY(list_of<StoredTabGroup>(value, "tab_groups", read_tab_group));
     if (auto const* map = member(value, "repo_tab_group")) {
-        object_of(*map);
+        TRY(object_of(*map, "\"repo_tab_group\""));
         for (auto const& [key, id] : map->items())
-            profile.repo_tab_group.insert_or_assign(fs::path(key), u64_of(id));
+            profile.repo_tab_group.insert_or_assign(fs::path(key), TRY(u64_of(id, "repo_tab_group")));
     }
     if (auto const* editor = member(value, "default_external_code_editor"); editor && !editor->is_null()) {
         auto stored = ExternalCodeEditorSettingFile::from_json(*editor);
         if (!stored)
-            throw Invalid {};
+            return parse_failure("\"default_external_code_editor\" is not an editor setting");
         profile.default_external_code_editor = std::move(*stored);
     }
     return profile;
@@ -262,22 +280,20 @@ std::optional<fs::path> avatars_dir()
     return path->parent_path() / "avatars";
 }
 
-std::optional<ProfilesFile> parse_profiles(std::string_view text)
+foundation::Parsed<ProfilesFile> parse_profiles(std::string_view text)
 {
     auto value = strict_json::parse(text, { "repo_tab_group" });
-    if (!value || !value->is_object())
-        return std::nullopt;
-    try {
-        ProfilesFile file;
-        file.profiles = list_of<Profile>(*value, "profiles", read_profile);
-        if (auto const* active = member(*value, "active_profile_id"); active && !active->is_null())
-            file.active_profile_id = u64_of(*active);
-        if (auto const* keep = member(*value, "keep_gitconfig_updated"))
-            file.keep_gitconfig_updated = bool_of(*keep);
-        return file;
-    } catch (Invalid const&) {
-        return std::nullopt;
-    }
+    if (!value)
+        return parse_failure("not one JSON value with unique keys");
+    if (!value->is_object())
+        return parse_failure("the file is not an object");
+    ProfilesFile file;
+    file.profiles = TRY(list_of<Profile>(*value, "profiles", read_profile));
+    if (auto const* active = member(*value, "active_profile_id"); active && !active->is_null())
+        file.active_profile_id = TRY(u64_of(*active, "active_profile_id"));
+    if (auto const* keep = member(*value, "keep_gitconfig_updated"))
+        file.keep_gitconfig_updated = TRY(bool_of(*keep, "keep_gitconfig_updated"));
+    return file;
 }
 
 ProfilesFile load_profiles()
@@ -301,6 +317,7 @@ ProfilesFile load_profiles_from_path(fs::path const& path)
     auto text = buffer.str();
     if (foundation::process::output_text::valid_utf8_prefix(text) != text.size())
         return {};
+    // What did not fit is not reported: the file is moved aside and the defaults used.
     auto parsed = parse_profiles(text);
     ProfilesFile file;
     if (parsed)

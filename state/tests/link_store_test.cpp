@@ -69,6 +69,27 @@ TEST(LinkStore, InvalidFilesReadAsEmpty)
     }
 }
 
+TEST(LinkStore, ParseSaysWhatDoesNotFit)
+{
+    struct Case {
+        std::string text;
+        std::string message;
+    } const cases[] = {
+        { R"({"apps":[{"client":"c","name":"n","token_hash":"h","linked_at_ms":1}]})", "a linked app has no \"profile\"" },
+        { R"({"apps":[{"client":"c","name":"n","token_hash":"h","profile":"p","linked_at_ms":1.5}]})",
+            "\"linked_at_ms\" is not a signed 64-bit integer" },
+        { R"({"apps":[["c","n","h"]]})", "a linked app in array form does not have 5 fields" },
+        { R"({"apps":{}})", "\"apps\" is not a list" },
+        { R"({"apps":[]} trailing)", "not one JSON value with unique keys" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto parsed = LinkStore::parse(c.text);
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(parsed.error().message, c.message);
+    }
+}
+
 TEST(NameSummary, AtMostEightNames)
 {
     using state::name_summary::elide_names;

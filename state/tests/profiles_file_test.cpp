@@ -119,6 +119,27 @@ TEST(ProfilesFile, InvalidContentIsMovedAsideAndUnreadableContentIsLeft)
     }
 }
 
+TEST(ProfilesFile, ParseSaysWhatDoesNotFit)
+{
+    std::string const profile = R"("id":1,"name":"a","git_identity":{"name":"n","email":"e"})";
+    struct Case {
+        std::string text;
+        std::string message;
+    } const cases[] = {
+        { R"({"profiles":null})", "\"profiles\" is not a list" },
+        { R"({"profiles":[{"id":1,"name":"a"}]})", "missing key \"git_identity\"" },
+        { R"({"profiles":[{)" + profile + R"(,"icon_color":"teal"}]})", "\"icon_color\" is not a colour key" },
+        { R"({"profiles":[{)" + profile + R"(,"tab_groups":[{"id":-1}]}]})", "\"id\" is not an unsigned 64-bit integer" },
+        { "[]", "the file is not an object" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto parsed = parse_profiles(c.text);
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(parsed.error().message, c.message);
+    }
+}
+
 TEST(ProfilesFile, WritingIsCompactOrderedAndDropsOtherProfilesTabs)
 {
     test_support::TempDir dir;
