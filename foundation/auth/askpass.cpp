@@ -4,6 +4,7 @@
 #include "foundation/auth/staging.h"
 #include "foundation/process/output_text.h"
 #include "foundation/util/decimal.h"
+#include "foundation/util/file_io.h"
 #include "foundation/util/text_utils.h"
 #include "foundation/util/write_all.h"
 
@@ -12,8 +13,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -27,13 +26,10 @@ constexpr std::string_view passphrase_prompt_log_name = "quillmere-askpass-passp
 
 std::optional<std::string> read_file(std::filesystem::path const& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    auto text = file_io::read_whole_file(path);
+    if (!text)
         return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        return std::nullopt;
-    return text;
+    return std::move(*text);
 }
 
 std::optional<std::string> read_text_file(std::filesystem::path const& path)

@@ -1,22 +1,18 @@
 #include "foundation/platform/platform.h"
 
+#include "foundation/util/file_io.h"
 #include "foundation/util/text_utils.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace foundation::platform {
 
 std::optional<std::string> read_linux_osrelease()
 {
-    std::ifstream file("/proc/sys/kernel/osrelease", std::ios::binary);
-    if (!file)
+    auto text = file_io::read_whole_file("/proc/sys/kernel/osrelease");
+    if (!text || !text_utils::is_utf8(*text))
         return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad() || !text_utils::is_utf8(text))
-        return std::nullopt;
-    return text;
+    return std::move(*text);
 }
 
 bool detect_is_wsl(bool wsl_distro_name_set, bool wsl_interop_set, std::optional<std::string> const& osrelease)

@@ -3,6 +3,7 @@
 #include "foundation/auth/askpass.h"
 #include "foundation/process/output_text.h"
 #include "foundation/util/decimal.h"
+#include "foundation/util/file_io.h"
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/diff/blobs.h"
 #include "git-backend/repo/git_command.h"
@@ -10,9 +11,7 @@
 #include "git-backend/util/run.h"
 #include "git-backend/util/run_wrappers.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace git_backend::repo::blame {
 
@@ -268,12 +267,10 @@ foundation::Result<std::vector<BlameLine>> blame_worktree_file(BlameContext cons
         if (staged) {
             contents = std::move(*staged_bytes);
         } else {
-            std::ifstream file(context.workdir / std::filesystem::path(path), std::ios::binary);
-            if (!file)
-                return std::unexpected(Error::io_from_errno(errno));
-            std::ostringstream buffer;
-            buffer << file.rdbuf();
-            contents = buffer.str();
+            auto bytes = foundation::file_io::read_whole_file(context.workdir / std::filesystem::path(path));
+            if (!bytes)
+                return std::unexpected(Error::io_from(bytes.error()));
+            contents = std::move(*bytes);
         }
         std::vector<BlameLine> lines;
         for (auto& text : split_lines(contents))

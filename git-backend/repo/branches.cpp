@@ -2,13 +2,12 @@
 
 #include "foundation/process/output_text.h"
 #include "foundation/util/decimal.h"
+#include "foundation/util/file_io.h"
 #include "foundation/util/hex.h"
 #include "foundation/util/text_utils.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace git_backend::repo::branches {
@@ -196,12 +195,10 @@ foundation::Result<bool> read_loose_refs(std::filesystem::path const& root, std:
             if (!TRY(read_loose_refs(root, path, buffer, tips, list)))
                 return false;
         } else if (std::filesystem::is_regular_file(status)) {
-            std::ifstream file(path, std::ios::binary);
-            if (!file)
+            auto content = foundation::file_io::read_whole_file(path);
+            if (!content)
                 return std::unexpected(Error::backend("read branch ref " + path.string() + ": cannot open"));
-            std::ostringstream content;
-            content << file.rdbuf();
-            buffer = content.str();
+            buffer = std::move(*content);
             if (!buffer.empty() && buffer.back() == '\n')
                 buffer.pop_back();
             if (!buffer.empty() && buffer.back() == '\r')

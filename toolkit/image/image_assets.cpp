@@ -1,12 +1,10 @@
 #include "toolkit/image/image_assets.h"
 
+#include "foundation/util/file_io.h"
 #include "toolkit/app/app.h"
 #include "toolkit/scene/atlas_registry.h"
 
 #include <fmt/format.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace toolkit {
 
@@ -28,12 +26,11 @@ namespace {
 
 foundation::Result<std::vector<std::byte>> read_svg_file(std::string const& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    auto bytes = foundation::file_io::read_whole_file(path);
+    if (!bytes)
         return std::unexpected(foundation::Error::backend(fmt::format("cannot read icon \"{}\"", path)));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto const* p = reinterpret_cast<std::byte const*>(bytes.data());
-    return std::vector<std::byte>(p, p + bytes.size());
+    auto const* p = reinterpret_cast<std::byte const*>(bytes->data());
+    return std::vector<std::byte>(p, p + bytes->size());
 }
 
 // Premultiplied BGRA, box-scaled to fit a page when larger.

@@ -1,12 +1,11 @@
 #include "toolkit/image/image_cache.h"
 
+#include "foundation/util/file_io.h"
 #include "toolkit/image/image_decoder.h"
 
 #include <fmt/format.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
 namespace toolkit {
 
@@ -54,8 +53,6 @@ void ImageCache::set_http_client(std::shared_ptr<HttpClient> http)
     std::lock_guard lock(m_shared->lock);
     m_shared->http = std::move(http);
 }
-
-
 
 ImageCache::~ImageCache()
 {
@@ -131,13 +128,10 @@ namespace {
 
 foundation::Result<std::string> read_file(std::string const& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::unexpected(foundation::Error::io_from_errno(errno ? errno : ENOENT));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::unexpected(foundation::Error::io_from_errno(errno ? errno : EIO));
-    return bytes;
+    auto bytes = foundation::file_io::read_whole_file(path);
+    if (!bytes)
+        return std::unexpected(foundation::Error::io_from(bytes.error()));
+    return std::move(*bytes);
 }
 
 }

@@ -1,10 +1,10 @@
 #include "git-backend/repo/backend_repo.h"
 
+#include "foundation/util/file_io.h"
 #include "git-backend/repo/diff/blobs.h"
 #include "git-backend/repo/diff/sides.h"
 
 #include <fmt/format.h>
-#include <fstream>
 
 namespace git_backend::repo {
 
@@ -52,10 +52,10 @@ Result<std::optional<std::string>> image_bytes(std::filesystem::path const& work
             return ec == std::errc::no_such_file_or_directory ? Result<Answer>(Answer {}) : std::unexpected(Error::io_from(ec));
         if (size > image_limit)
             return std::unexpected(too_large(side_path, size));
-        std::ifstream in(*file, std::ios::binary);
-        if (!in)
-            return std::unexpected(Error::io_from_errno(errno));
-        return Answer(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        auto bytes = foundation::file_io::read_whole_file(*file);
+        if (!bytes)
+            return std::unexpected(Error::io_from(bytes.error()));
+        return Answer(std::move(*bytes));
     }
     if (auto const* blob = std::get_if<diff::sides::Blob>(&side)) {
         git_odb* raw = nullptr;

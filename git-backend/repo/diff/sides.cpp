@@ -1,5 +1,6 @@
 #include "git-backend/repo/diff/sides.h"
 
+#include "foundation/util/file_io.h"
 #include "foundation/util/fnv1a.h"
 #include "foundation/util/text_utils.h"
 #include "foundation/util/write_all.h"
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,9 +59,7 @@ foundation::Result<void> publish(std::filesystem::path const& target, std::strin
     if (!verify && is_regular(target))
         return {};
     if (verify && is_regular(target)) {
-        std::ifstream existing(target, std::ios::binary);
-        std::string current((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
-        if (current == bytes)
+        if (foundation::file_io::read_whole_file(target).value_or(std::string()) == bytes)
             return {};
     }
     std::string temp = (target.parent_path() / ".quillmere-diff-XXXXXX").string();
@@ -293,10 +291,10 @@ foundation::Result<std::optional<std::pair<std::filesystem::path, std::string>>>
             return std::unexpected(libgit::error("worktree-to-git conversion: "));
         converted.assign(out.view());
     } else {
-        std::ifstream file(*absolute, std::ios::binary);
-        if (!file)
-            return std::unexpected(Error::io_from_errno(errno));
-        converted.assign((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        auto bytes = foundation::file_io::read_whole_file(*absolute);
+        if (!bytes)
+            return std::unexpected(Error::io_from(bytes.error()));
+        converted = std::move(*bytes);
     }
     Hash content;
     content.add_chunk(converted);

@@ -1,7 +1,6 @@
 #include "git-backend/repo/history/readers.h"
 
-#include <fstream>
-#include <sstream>
+#include "foundation/util/file_io.h"
 
 namespace git_backend::repo::history {
 
@@ -103,14 +102,10 @@ std::vector<std::string_view> lines_of(std::string_view text)
 
 std::optional<std::string> read_file(std::filesystem::path const& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    auto content = foundation::file_io::read_whole_file(path);
+    if (!content)
         return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(content).str();
+    return std::move(*content);
 }
 
 }

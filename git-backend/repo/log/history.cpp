@@ -1,14 +1,12 @@
 #include "git-backend/repo/log/history.h"
 
+#include "foundation/util/file_io.h"
 #include "git-backend/repo/head.h"
 #include "git-backend/repo/log/reflog.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace git_backend::repo::log {
 
@@ -81,15 +79,13 @@ std::optional<std::string> normalise_author(std::optional<std::string> const& fi
 foundation::Result<ShallowSet> shallow_snapshot(git_repository* repo)
 {
     std::filesystem::path path = std::filesystem::path(git_repository_commondir(repo)) / "shallow";
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (errno == ENOENT || !std::filesystem::exists(path))
+    auto read = foundation::file_io::read_whole_file(path);
+    if (!read) {
+        if (read.error() == std::errc::no_such_file_or_directory || !std::filesystem::exists(path))
             return std::make_shared<std::vector<git_oid> const>();
-        return std::unexpected(foundation::Error::backend("read shallow boundary " + path.string() + ": " + std::strerror(errno)));
+        return std::unexpected(foundation::Error::backend("read shallow boundary " + path.string() + ": " + read.error().message()));
     }
-    std::stringstream buffer;
-    buffer << file.rdbuf();
-    std::string content = buffer.str();
+    std::string content = std::move(*read);
     std::vector<git_oid> ids;
     size_t start = 0;
     while (start < content.size()) {

@@ -1,5 +1,6 @@
 #include "git-backend/repo/status/index_refresh.h"
 
+#include "foundation/util/file_io.h"
 #include "git-backend/repo/stamp.h"
 
 #include <atomic>
@@ -7,7 +8,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,14 +20,10 @@ constexpr uint32_t executable_mode = 0100755;
 
 bool read_file(std::filesystem::path const& path, std::string& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    auto bytes = foundation::file_io::read_whole_file(path);
+    if (!bytes)
         return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (!in.good() && !in.eof())
-        return false;
-    out = std::move(buffer).str();
+    out = std::move(*bytes);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/process/output_text.h"
 #include "foundation/services/cancellation.h"
+#include "foundation/util/file_io.h"
 #include "foundation/util/path_utils.h"
 #include "foundation/util/text_utils.h"
 #include "git-backend/repo/handle.h"
@@ -9,8 +10,6 @@
 #include "git-backend/repo/submodules/listing.h"
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 namespace git_backend::repo::submodules::add_recovery {
 
@@ -46,12 +45,10 @@ Result<std::optional<fs::path>> linked_git_dir(fs::path const& checkout)
         return std::unexpected(Error::io_from(ec));
     if (fs::is_directory(fs::status(dot_git, ec)))
         return std::optional<fs::path>(foundation::path_utils::canonicalize_or_original(dot_git));
-    std::ifstream in(dot_git, std::ios::binary);
-    if (!in.is_open())
-        return std::unexpected(Error::io_from_errno(errno ? errno : EIO));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = foundation::process::output_text::bytes_to_text_preserving_utf8(bytes.str());
+    auto bytes = foundation::file_io::read_whole_file(dot_git);
+    if (!bytes)
+        return std::unexpected(Error::io_from(bytes.error()));
+    std::string text = foundation::process::output_text::bytes_to_text_preserving_utf8(*bytes);
     if (text.size() < 7 || !text.starts_with("gitdir:"))
         return std::optional<fs::path> {};
     fs::path target(std::string(foundation::text_utils::trim_ascii_whitespace(std::string_view(text).substr(7))));
