@@ -96,11 +96,8 @@ TEST(Difftool, EmptySidesNamesAndLabelsAsGitWritesThem)
 TEST(Difftool, GitDifftoolGoesOnPastAddedAndDeletedFiles)
 {
     test_support::isolate_git_environment();
-    test_support::TempDir home;
-    std::map<std::string, std::string> env { { "HOME", home.path().string() },
-        { "XDG_CONFIG_HOME", (home / ".config").string() }, { "GIT_CONFIG_GLOBAL", (home / ".gitconfig").string() },
-        { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" }, { "SENTRY_DSN", "" } };
-    ASSERT_EQ(run_quillmere({ "setup" }, { {}, env, {} }).exit_code, 0);
+    app_tests::SetUpHome home;
+    auto const& env = home.env;
 
     auto repo = test_support::TestRepo::init();
     repo.commit_file("gone.txt", "old\n", "first");
@@ -228,11 +225,8 @@ TEST(DifftoolStaging, DirectoryDiffThroughTheExecutableShowsLinkTargets)
 TEST(DifftoolStaging, GitDirDiffWithLinksIntoTheWorkTree)
 {
     test_support::isolate_git_environment();
-    test_support::TempDir home;
-    std::map<std::string, std::string> env { { "HOME", home.path().string() },
-        { "XDG_CONFIG_HOME", (home / ".config").string() }, { "GIT_CONFIG_GLOBAL", (home / ".gitconfig").string() },
-        { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" }, { "SENTRY_DSN", "" } };
-    ASSERT_EQ(run_quillmere({ "setup" }, { {}, env, {} }).exit_code, 0);
+    app_tests::SetUpHome home;
+    auto const& env = home.env;
 
     auto repo = test_support::TestRepo::init();
     repo.commit_file("f.txt", "one\n", "f");

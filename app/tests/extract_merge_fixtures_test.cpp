@@ -19,6 +19,21 @@ std::string read(fs::path const& path)
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+// Two branches that changed other lines of one file, merged cleanly.
+test_support::TestRepo repo_with_one_merge()
+{
+    test_support::isolate_git_environment();
+    auto repo = test_support::TestRepo::init();
+    repo.commit_file("docs/notes.txt", "one\ntwo\nthree\n", "base");
+    repo.branch("side");
+    repo.commit_file("docs/notes.txt", "ONE\ntwo\nthree\n", "main");
+    repo.checkout("side");
+    repo.commit_file("docs/notes.txt", "one\ntwo\nTHREE\n", "side");
+    repo.checkout("main");
+    EXPECT_TRUE(repo.merge("side").ok());
+    return repo;
+}
+
 }
 
 TEST(ExtractMergeFixtures, Slugs)
@@ -65,15 +80,7 @@ TEST(ExtractMergeFixtures, RealMergesBecomeFixturesAndASecondRunDoesNotOverwrite
 
 TEST(ExtractMergeFixtures, AMergeWithoutABaseIsSkippedWithALine)
 {
-    test_support::isolate_git_environment();
-    auto repo = test_support::TestRepo::init();
-    repo.commit_file("docs/notes.txt", "one\ntwo\nthree\n", "base");
-    repo.branch("side");
-    repo.commit_file("docs/notes.txt", "ONE\ntwo\nthree\n", "main");
-    repo.checkout("side");
-    repo.commit_file("docs/notes.txt", "one\ntwo\nTHREE\n", "side");
-    repo.checkout("main");
-    ASSERT_TRUE(repo.merge("side").ok());
+    auto repo = repo_with_one_merge();
     // A second, newer merge with a history of its own: it has no merge base.
     repo.git({ "checkout", "-q", "--orphan", "other" });
     repo.git({ "rm", "-rqf", "." });

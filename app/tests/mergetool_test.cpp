@@ -9,6 +9,7 @@
 #include <fstream>
 
 using app_tests::run_quillmere;
+using app_tests::SetUpHome;
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,20 +21,6 @@ std::string read(fs::path const& path)
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
-
-// A private home whose global configuration `quillmere setup` has written.
-struct SetUpHome {
-    test_support::TempDir dir;
-    std::map<std::string, std::string> env { { "HOME", dir.path().string() },
-        { "XDG_CONFIG_HOME", (dir / ".config").string() }, { "GIT_CONFIG_GLOBAL", (dir / ".gitconfig").string() },
-        { "GIT_CONFIG_NOSYSTEM", "1" }, { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" }, { "SENTRY_DSN", "" } };
-
-    SetUpHome()
-    {
-        auto setup = run_quillmere({ "setup" }, { dir.path(), env, {} });
-        EXPECT_EQ(setup.exit_code, 0) << setup.err;
-    }
-};
 
 }
 

@@ -1,11 +1,13 @@
 #include "foundation/util/file_io.h"
 
+#include "foundation/process/unique_fd.h"
 #include "foundation/util/write_all.h"
 
 #include <fmt/format.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,73 +18,50 @@ namespace {
 
 std::error_code last_error() { return { errno, std::generic_category() }; }
 
+// Reads to the end of the file; more than `max_bytes` fails with `file_too_large`.
+std::expected<std::string, std::error_code> read_to_end(int fd, size_t max_bytes)
+{
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return bytes;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::unexpected(last_error());
+        }
+        if (bytes.size() + static_cast<size_t>(n) > max_bytes)
+            return std::unexpected(std::make_error_code(std::errc::file_too_large));
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
 }
 
 std::expected<std::string, std::error_code> read_whole_file(std::filesystem::path const& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    process::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
         return std::unexpected(last_error());
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            auto error = last_error();
-            ::close(fd);
-            return std::unexpected(error);
-        }
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+    return read_to_end(fd.get(), SIZE_MAX);
 }
 
 std::expected<std::string, std::error_code> read_regular_file(std::filesystem::path const& path, size_t max_bytes)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    process::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
         return std::unexpected(last_error());
     struct stat info { };
-    if (::fstat(fd, &info) != 0) {
-        auto error = last_error();
-        ::close(fd);
-        return std::unexpected(error);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &info) != 0)
+        return std::unexpected(last_error());
+    if (!S_ISREG(info.st_mode))
         return std::unexpected(std::make_error_code(std::errc::invalid_argument));
-    }
-    if (static_cast<uint64_t>(info.st_size) > max_bytes) {
-        ::close(fd);
+    if (static_cast<uint64_t>(info.st_size) > max_bytes)
         return std::unexpected(std::make_error_code(std::errc::file_too_large));
-    }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            auto error = last_error();
-            ::close(fd);
-            return std::unexpected(error);
-        }
-        // The file may grow while it is read.
-        if (bytes.size() + static_cast<size_t>(n) > max_bytes) {
-            ::close(fd);
-            return std::unexpected(std::make_error_code(std::errc::file_too_large));
-        }
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+    // The file may still grow while it is read.
+    return read_to_end(fd.get(), max_bytes);
 }
 
 std::expected<void, std::error_code> replace_file(std::filesystem::path const& path, std::string_view bytes)
