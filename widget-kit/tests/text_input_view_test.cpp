@@ -77,3 +77,30 @@ TEST_F(TextInputViewTest, InputMethodCompositionThroughTheWindow)
     EXPECT_EQ(text(), "漢");
     EXPECT_FALSE(state().selection.marked_range.has_value());
 }
+
+TEST_F(TextInputViewTest, ContextMenuRowsFollowTheInputsState)
+{
+    input = make({ .read_only = true });
+    set_text("read me");
+    select(0, 4);
+    auto tw = open();
+    auto bounds = *tw.bounds_of(root_id());
+    tw.click({ bounds.origin.x + 20, bounds.origin.y + 10 }, MouseButton::Right);
+    ASSERT_TRUE(state().interaction.context_menu.has_value());
+    EXPECT_EQ(selected(), (ByteRange { 0, 4 })); // the click was inside the selection
+    EXPECT_FALSE(state().interaction.context_menu->paste_enabled);
+
+    // A disabled row (Cut, for a read-only input) does nothing and keeps the menu.
+    ASSERT_TRUE(tw.click_element("text-input-menu-Cut"));
+    EXPECT_TRUE(state().interaction.context_menu.has_value());
+    EXPECT_EQ(text(), "read me");
+
+    ASSERT_TRUE(tw.click_element("text-input-menu-Copy"));
+    EXPECT_FALSE(state().interaction.context_menu.has_value());
+    EXPECT_EQ(platform.read_clipboard_text(), "read");
+
+    tw.click({ bounds.origin.x + 60, bounds.origin.y + 10 }, MouseButton::Right);
+    ASSERT_TRUE(tw.click_element("text-input-menu-Select all"));
+    EXPECT_EQ(selected(), (ByteRange { 0, 7 }));
+    EXPECT_FALSE(state().interaction.context_menu.has_value());
+}

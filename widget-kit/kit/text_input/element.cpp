@@ -2,8 +2,10 @@
 
 #include "widget-kit/kit/char_class.h"
 
+#include "toolkit/element/anchored.h"
 #include "toolkit/element/canvas.h"
 #include "toolkit/element/div.h"
+#include "toolkit/element/text_element.h"
 #include "toolkit/input/input_handler.h"
 #include "toolkit/text/native_text_backend.h"
 #include "toolkit/window/window.h"
@@ -163,6 +165,29 @@ private:
 
     toolkit::WeakEntity<TextInput> m_input;
 };
+
+/// One row of the context menu, named after its label.
+toolkit::Div context_menu_entry_row(char const* label, std::string hint, bool disabled, TextInputStyle const& style)
+{
+    auto placeholder = style.placeholder_color.with_alpha(std::clamp(style.placeholder_color.a, 0.0f, 1.0f));
+    auto row = toolkit::div()
+                   .id(toolkit::ElementId(std::string("text-input-menu-") + label))
+                   .flex_row()
+                   .items_center()
+                   .justify_between()
+                   .w_full()
+                   .h(toolkit::px(24))
+                   .px(toolkit::rems(0.5f))
+                   .gap(toolkit::rems(0.5f))
+                   .rounded(toolkit::px(2))
+                   .text_size(toolkit::rems(0.875f))
+                   .child(toolkit::text(label))
+                   .child(toolkit::div().text_size(toolkit::rems(0.75f)).font_family("Lilex").text_color(placeholder).child(toolkit::text(std::move(hint))));
+    if (disabled)
+        return std::move(row).text_color(placeholder).cursor(toolkit::CursorStyle::Arrow);
+    auto selection = style.selection_color;
+    return std::move(row).cursor(toolkit::CursorStyle::PointingHand).hover([selection](toolkit::StyleRefinement s) { return std::move(s).bg(selection); });
+}
 
 /// What the prepaint hands to the paint: the lines to draw and where.
 struct TextPaintState {
@@ -327,6 +352,20 @@ toolkit::AnyElement TextInput::render(toolkit::Window& window, TextInputContext&
                                 t.interaction.selecting = true;
                             });
                         })
+                    .on_mouse_down(toolkit::MouseButton::Right,
+                        [weak, focus = focus_handle](toolkit::MouseDownEvent const& e, toolkit::Window& window, toolkit::App& app) {
+                            window.focus(focus);
+                            bool paste_enabled = clipboard::read_text(app).has_value();
+                            (void)weak.update(app, [&](TextInput& t, TextInputContext& cx) {
+                                auto index = t.try_index_for_mouse_position(e.position);
+                                auto const sel = t.selection.selected_range;
+                                bool inside_selection = index && !sel.empty() && *index >= sel.start && *index <= sel.end;
+                                if (index && !inside_selection)
+                                    t.set_cursor_offset(*index, cx);
+                                t.interaction.context_menu = ContextMenuState { e.position, paste_enabled };
+                                cx.notify();
+                            });
+                        })
                     .on_mouse_move([weak](toolkit::MouseMoveEvent const& e, toolkit::Window&, toolkit::App& app) {
                         (void)weak.update(app, [&](TextInput& t, TextInputContext& cx) {
                             if (!t.interaction.selecting || e.pressed_button != toolkit::MouseButton::Left)
@@ -353,6 +392,9 @@ toolkit::AnyElement TextInput::render(toolkit::Window& window, TextInputContext&
     QUILLMERE_TEXT_INPUT_ACTIONS(QUILLMERE_TEXT_INPUT_HANDLER)
 #undef QUILLMERE_TEXT_INPUT_HANDLER
 
+    if (interaction.context_menu)
+        std::move(root).child(render_context_menu(weak));
+
     if (!chromeless) {
         float padding_y = multiline ? padding_y_override.value_or(8) : 4;
         // The height is set outright: the box holds exactly its rows.
@@ -369,6 +411,81 @@ toolkit::AnyElement TextInput::render(toolkit::Window& window, TextInputContext&
                    .py(toolkit::px(padding_y));
     }
     return toolkit::into_any(std::move(root));
+}
+
+}
+
+namespace widget_kit {
+
+toolkit::AnyElement TextInput::render_context_menu(toolkit::WeakEntity<TextInput> weak)
+{
+    struct Row {
+        char const* label;
+        char const* hint;
+        bool disabled;
+        void (*run)(TextInput&, TextInputContext&);
+    };
+    auto const sel = selection.selected_range;
+    bool paste_enabled = interaction.context_menu->paste_enabled;
+    auto delete_selection = [](TextInput& t, TextInputContext& cx) {
+        if (!t.selection.selected_range.empty() && !t.read_only)
+            t.replace_text_in_range(std::nullopt, "", cx);
+    };
+    Row const rows[] = {
+        { "Undo", "Ctrl+Z", read_only || selection.undo_stack.empty(), [](TextInput& t, TextInputContext& cx) { t.undo(cx); } },
+        { "Redo", "Ctrl+Shift+Z", read_only || selection.redo_stack.empty(), [](TextInput& t, TextInputContext& cx) { t.redo(cx); } },
+        { "Cut", "Ctrl+X", sel.empty() || read_only,
+            [](TextInput& t, TextInputContext& cx) {
+                if (t.selection.selected_range.empty())
+                    return;
+                t.copy_with_source(CopySource::TextInputContextMenu, cx);
+                if (!t.read_only)
+                    t.replace_text_in_range(std::nullopt, "", cx);
+            } },
+        { "Copy", "Ctrl+C", sel.empty(), [](TextInput& t, TextInputContext& cx) { t.copy_with_source(CopySource::TextInputContextMenu, cx); } },
+        { "Paste", "Ctrl+V", read_only || !paste_enabled, [](TextInput& t, TextInputContext& cx) { t.paste(cx); } },
+        { "Delete", "Del", sel.empty() || read_only, delete_selection },
+        { "Select all", "Ctrl+A", content.len() == 0,
+            [](TextInput& t, TextInputContext& cx) {
+                t.interaction.goal_x.reset();
+                t.selection.selected_range = { 0, 0 };
+                t.selection.selection_reversed = false;
+                t.interaction.cursor_visible = true;
+                cx.notify();
+                t.selection.selected_range.end = t.content.rope().floor_char_boundary(t.content.len());
+                t.interaction.goal_x.reset();
+                t.interaction.cursor_visible = true;
+                cx.notify();
+            } },
+    };
+    auto menu = toolkit::div()
+                    .id("text-input-menu")
+                    .w(toolkit::px(200))
+                    .flex_col()
+                    .p(toolkit::px(4))
+                    .bg(style.background)
+                    .border(1)
+                    .border_color(style.border)
+                    .rounded(toolkit::px(style.corner_radius))
+                    .text_color(style.text_color)
+                    .occlude()
+                    // A click on the padding or a disabled row must not reach the text below.
+                    .on_mouse_down(toolkit::MouseButton::Left, [](toolkit::MouseDownEvent const&, toolkit::Window& w, toolkit::App&) { w.stop_propagation(); });
+    for (auto const& row : rows) {
+        auto entry = context_menu_entry_row(row.label, row.hint, row.disabled, style);
+        if (!row.disabled)
+            std::move(entry).on_mouse_down(toolkit::MouseButton::Left, [weak, run = row.run](toolkit::MouseDownEvent const&, toolkit::Window& w, toolkit::App& app) {
+                w.stop_propagation();
+                (void)weak.update(app, [&](TextInput& t, TextInputContext& cx) {
+                    t.interaction.context_menu.reset();
+                    run(t, cx);
+                    cx.notify();
+                });
+            });
+        std::move(menu).child(std::move(entry));
+    }
+    return toolkit::into_any(
+        toolkit::deferred(toolkit::anchored().position(interaction.context_menu->position).child(std::move(menu))).priority(10000));
 }
 
 }

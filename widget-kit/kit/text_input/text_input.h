@@ -390,6 +390,7 @@ private:
     std::optional<ByteRange> insert_text(std::optional<std::pair<size_t, size_t>> range16, std::string_view text, TextInputContext& cx);
     std::string text_for(ByteRange range) const { return content.rope().text_for_range(range.start, range.end); }
     void after_edit_layout_reset();
+    toolkit::AnyElement render_context_menu(toolkit::WeakEntity<TextInput> weak);
     void move_vertically(float rows, bool select, TextInputContext& cx);
     /// Deletes the selection, or caret..offset when nothing is selected.
     void delete_to(size_t offset, TextInputContext& cx);
