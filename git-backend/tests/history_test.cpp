@@ -247,3 +247,36 @@ TEST(ShallowSnapshot, ReadsWindowsLineEndsAndRefusesEmptyLines)
     ASSERT_FALSE(broken);
     EXPECT_TRUE(broken.error().display_text().starts_with("parse shallow boundary "));
 }
+
+TEST(RefsStamp, ChangesWhenAReferenceMovesAndIsAbsentWhileTimesAreRacy)
+{
+    struct Case {
+        char const* name;
+        std::vector<std::string> command;
+    };
+    Case const cases[] = {
+        { "new branch", { "branch", "topic" } },
+        { "branch moved", { "update-ref", "refs/heads/main", "HEAD~1" } },
+        { "references packed", { "pack-refs", "--all" } },
+        { "HEAD detached", { "checkout", "-q", "--detach" } },
+    };
+    auto repo = TestRepo::init();
+    repo.commit_file("a", "1", "one");
+    repo.commit_file("a", "2", "two");
+    auto shared = test_util::open_shared(repo.path());
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2100)); };
+    settle();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = MUST(shared->view());
+        auto before = refs_stamp(view);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(refs_stamp(view), before);
+        repo.git(c.command);
+        EXPECT_FALSE(refs_stamp(view)) << "a change within two seconds cannot be told by its times";
+        settle();
+        auto after = refs_stamp(view);
+        ASSERT_TRUE(after);
+        EXPECT_NE(after, before);
+    }
+}
