@@ -17,6 +17,12 @@ namespace {
 
 constexpr std::string_view label = "git diff";
 
+// A file's content (regular, executable or a symbolic link), not a folder or a submodule.
+bool is_blob_mode(uint16_t mode)
+{
+    return (mode & 0170000) == 0100000 || (mode & 0170000) == 0120000;
+}
+
 // git exits 1 when it found differences with some options; that is a success here.
 bool diff_succeeded(int status)
 {
@@ -103,15 +109,27 @@ foundation::Result<std::optional<foundation::Diff>> whole_file_diff(DiffContext 
     }
     if (!answers)
         return Answer {};
+    // Only the tree entries tell whether a side is missing; git diff answers
+    // when both are there, so only a lone side's blob is read.
     RepoView view = TRY(context.shared.view());
-    std::optional<blobs::TreeBlob> old_side;
+    auto blob_entry = [&](std::string const& revision) -> foundation::Result<std::optional<blobs::TreeEntry>> {
+        std::optional<blobs::TreeEntry> entry = TRY(blobs::tree_entry(view, revision, path));
+        if (!entry || !is_blob_mode(entry->mode))
+            return std::optional<blobs::TreeEntry> {};
+        return entry;
+    };
+    std::optional<blobs::TreeEntry> old_entry;
     if (old_revision)
-        old_side = TRY(blobs::revision_path_blob(view, *old_revision, path));
-    auto new_side = TRY(blobs::revision_path_blob(view, new_revision, path));
-    if (old_side.has_value() == new_side.has_value())
+        old_entry = TRY(blob_entry(*old_revision));
+    auto new_entry = TRY(blob_entry(new_revision));
+    if (old_entry.has_value() == new_entry.has_value())
         return Answer {};
-    bool deleted = old_side.has_value();
-    blobs::TreeBlob const& side = deleted ? *old_side : *new_side;
+    bool deleted = old_entry.has_value();
+    blobs::TreeEntry const& entry = deleted ? *old_entry : *new_entry;
+    auto bytes = TRY(blobs::blob_bytes(view, entry.id));
+    if (!bytes)
+        return Answer {};
+    blobs::TreeBlob side { std::move(*bytes), blobs::abbreviated(view, entry.id), entry.mode };
     if (!foundation::text_utils::is_utf8(side.data))
         return std::unexpected(Error::unsupported("file is not valid UTF-8"));
     std::string text = synthetic::unified_text(path, side.data, deleted, side.mode, side.id);
