@@ -1,8 +1,9 @@
 #include "state/links/link_store.h"
 
 #include "foundation/error/parse_error.h"
-#include "foundation/process/output_text.h"
+#include "foundation/util/file_io.h"
 #include "foundation/util/hex.h"
+#include "foundation/util/text_utils.h"
 #include "state/session/strict_json.h"
 
 #include <fmt/format.h>
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace state::links {
@@ -100,15 +100,10 @@ foundation::Parsed<LinkStore> LinkStore::parse(std::string_view text)
 
 LinkStore LinkStore::load(fs::path const& folder)
 {
-    std::ifstream in(folder / "links.json", std::ios::binary);
-    if (!in)
+    auto text = foundation::file_io::read_whole_file(folder / "links.json");
+    if (!text || !foundation::text_utils::is_utf8(*text))
         return {};
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto text = buffer.str();
-    if (in.bad() || foundation::process::output_text::valid_utf8_prefix(text) != text.size())
-        return {};
-    return parse(text).value_or(LinkStore {});
+    return parse(*text).value_or(LinkStore {});
 }
 
 std::string LinkStore::document() const

@@ -1,17 +1,16 @@
 #include "state/profile/profile.h"
 
+#include "foundation/error/parse_error.h"
+#include "foundation/util/file_io.h"
+#include "foundation/util/text_utils.h"
 #include "state/session/atomic_file.h"
 #include "state/session/dirs.h"
 #include "state/session/strict_json.h"
-#include "foundation/error/parse_error.h"
-#include "foundation/process/output_text.h"
 
 #include <fmt/format.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 namespace state::profile {
 
@@ -306,19 +305,12 @@ ProfilesFile load_profiles()
 
 ProfilesFile load_profiles_from_path(fs::path const& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    if (!in || fs::is_directory(path, ec))
-        return {};
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        return {};
-    auto text = buffer.str();
-    if (foundation::process::output_text::valid_utf8_prefix(text) != text.size())
+    // A folder cannot be read as a file either: it gets the defaults too.
+    auto text = foundation::file_io::read_whole_file(path);
+    if (!text || !foundation::text_utils::is_utf8(*text))
         return {};
     // What did not fit is not reported: the file is moved aside and the defaults used.
-    auto parsed = parse_profiles(text);
+    auto parsed = parse_profiles(*text);
     ProfilesFile file;
     if (parsed)
         file = std::move(*parsed);

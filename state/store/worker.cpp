@@ -1,6 +1,6 @@
 #include "state/store/app_store.h"
 
-#include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 #include "state/store/reducer/apply.h"
 #include "state/store/repo_load_trace.h"
 #include "state/store/repo_monitor/monitor.h"
@@ -260,7 +260,7 @@ private:
             if (RepoState const* found = state->repo(*repo)) {
                 epoch = found->load_epoch;
                 std::string const& bytes = found->path.native();
-                workdir = foundation::process::output_text::valid_utf8_prefix(bytes) == bytes.size() ? bytes : std::string("<non-utf8>");
+                workdir = foundation::text_utils::is_utf8(bytes) ? bytes : std::string("<non-utf8>");
             }
         }
         repo_load_trace::record("scheduling_effect effect={} repo_id={} load_epoch={} active_repo={} workdir={}",
