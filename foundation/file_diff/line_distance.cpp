@@ -115,7 +115,7 @@ size_t ascii_edit_distance(std::string_view a, std::string_view b, std::vector<s
 namespace {
 
 template<typename T>
-uint32_t cost_of(std::span<T const> a, std::span<T const> b, std::vector<size_t>& scratch, bool ascii)
+uint32_t cost_of(std::span<T const> a, std::span<T const> b, std::vector<size_t>& scratch)
 {
     size_t const la = a.size(), lb = b.size();
     size_t p = 0;
@@ -135,7 +135,6 @@ uint32_t cost_of(std::span<T const> a, std::span<T const> b, std::vector<size_t>
         auto middle_a = a.subspan(p, ma);
         auto middle_b = b.subspan(p, mb);
         if constexpr (std::is_same_v<T, char>) {
-            (void)ascii;
             d = ascii_edit_distance(std::string_view(middle_a.data(), ma), std::string_view(middle_b.data(), mb), scratch);
         } else {
             d = row_distance<T>(middle_a, middle_b, scratch);
@@ -156,10 +155,10 @@ uint32_t replacement_pair_cost(PreparedReplacementLine& a, PreparedReplacementLi
     if (a.text == b.text)
         return 0;
     if (a.ascii && b.ascii)
-        return cost_of<char>(std::span(a.ascii->data(), a.ascii->size()), std::span(b.ascii->data(), b.ascii->size()), scratch, true);
+        return cost_of<char>(std::span(a.ascii->data(), a.ascii->size()), std::span(b.ascii->data(), b.ascii->size()), scratch);
     auto const& ca = a.chars();
     auto const& cb = b.chars();
-    return cost_of<char32_t>(std::span(ca), std::span(cb), scratch, false);
+    return cost_of<char32_t>(std::span(ca), std::span(cb), scratch);
 }
 
 }

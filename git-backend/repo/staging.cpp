@@ -26,9 +26,8 @@ std::string normal(std::filesystem::path const& path)
     return text;
 }
 
-std::set<std::string> unmerged_set(git_repository* repo, std::vector<std::pair<std::string, status::Conflict>> const& unmerged)
+std::set<std::string> unmerged_set(std::vector<std::pair<std::string, status::Conflict>> const& unmerged)
 {
-    (void)repo;
     std::set<std::string> set;
     for (auto const& [path, kind] : unmerged)
         set.insert(normal(path));
@@ -74,7 +73,7 @@ foundation::Result<std::vector<std::filesystem::path>> staged_index_paths(status
         if (delta->status == GIT_DELTA_RENAMED)
             collected.push_back(delta->old_file.path);
     }
-    auto unmerged = unmerged_set(view, TRY(status::conflicts::unmerged(view)));
+    auto unmerged = unmerged_set(TRY(status::conflicts::unmerged(view)));
     std::erase_if(collected, [&](std::string const& path) { return unmerged.contains(normal(path)); });
     std::sort(collected.begin(), collected.end(), [](auto const& a, auto const& b) { return status::lanes::compare_paths(a, b) < 0; });
     collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
@@ -90,7 +89,7 @@ foundation::Result<void> unstage(status::StatusContext const& context, bool comm
     {
         RepoView view = TRY(context.shared.view());
         head = TRY(history::head_id_or_none(view));
-        unmerged = unmerged_set(view, TRY(status::conflicts::unmerged(view)));
+        unmerged = unmerged_set(TRY(status::conflicts::unmerged(view)));
     }
     if (!paths.empty()) {
         std::vector<std::filesystem::path> kept;

@@ -34,12 +34,11 @@ void sleep_for(std::chrono::nanoseconds interval)
 // A descriptor that becomes readable when the child exits, so a short command
 // is noticed at once rather than at the next polling step; -1 when the kernel
 // offers none, and then the steps alone are used.
-int open_pidfd(pid_t pid)
+int open_pidfd([[maybe_unused]] pid_t pid)
 {
 #ifdef SYS_pidfd_open
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 #else
-    (void)pid;
     return -1;
 #endif
 }

@@ -58,13 +58,12 @@ void App::release(EntityId id)
         push_effect(Effect::of(Effect::Kind::Release, id));
 }
 
-App::Slot& App::lease(EntityId id, std::type_index type)
+App::Slot& App::lease(EntityId id, [[maybe_unused]] std::type_index type)
 {
     auto it = m_entities.find(id);
     assert(it != m_entities.end() && "updating a released entity");
     assert(it->second.type == type && "entity updated with the wrong type");
     assert(!it->second.leased && "an entity's update must not nest inside itself");
-    (void)type;
     it->second.leased = true;
     return it->second;
 }

@@ -388,8 +388,8 @@ void Div::register_mouse_listeners(Bounds bounds, Window& window)
         });
     }
     if (x.hover_listener && m_id) {
-        auto& state = window.element_state<HoverState>(gid);
-        (void)state;
+        // Asked for every frame, so the listener below finds it between frames.
+        window.element_state<HoverState>(gid);
         window.on_mouse_event<MouseMoveEvent>([gid, hitbox, fn = std::move(x.hover_listener)](MouseMoveEvent const&, DispatchPhase phase, Window& w, App& a) {
             if (phase != DispatchPhase::Bubble)
                 return;

@@ -692,13 +692,11 @@ Size LayoutEngine::compute_flex(LayoutId id, Known known, Known parent_size, Ava
             LayoutId child = m_children[first_child + c];
             if (m_nodes[child].style.position == Position::Absolute && m_nodes[child].style.display != Display::None) {
                 layout_absolute(child, m_nodes[id], result, { box.border.top, box.border.right, box.border.bottom, box.border.left }, row);
-                (void)box;
             }
         }
         Node& node = m_nodes[id];
         node.content = { std::max(content_extent.width + box.padding.right + box.border.right, result.width),
             std::max(content_extent.height + box.padding.bottom + box.border.bottom, result.height) };
-        (void)node;
     } else {
         m_items.resize(begin);
         m_lines.resize(lines_begin);
@@ -713,8 +711,6 @@ void LayoutEngine::layout_absolute(LayoutId child, Node const& parent_ref, Size 
     float cb_w = std::max(0.f, node_size.width - border.left - border.right);
     float cb_h = std::max(0.f, node_size.height - border.top - border.bottom);
     std::optional<float> cbw = cb_w, cbh = cb_h;
-    auto pbox = resolve_box(ps, std::nullopt);
-    (void)pbox;
     float ml = cs.margin.left.resolve_or_zero(cbw), mr = cs.margin.right.resolve_or_zero(cbw);
     float mt = cs.margin.top.resolve_or_zero(cbw), mb = cs.margin.bottom.resolve_or_zero(cbw);
     auto l = cs.inset.left.resolve(cbw), r = cs.inset.right.resolve(cbw);

@@ -500,7 +500,7 @@ void GlRenderer::draw(Scene const& scene, AtlasRegistry const& atlases, Size log
     assert(data.size() - shadow_base == scene.shadows().size() * shadow_floats && "shadow instance layout");
     size_t const mono_base = data.size();
     auto put_sprite = [&](Bounds const& bounds, ContentMask const& mask, Rgba color, uint32_t atlas, AtlasPageTile const& tile,
-                          SpriteTransform const& tr, Corners const& radii, float opacity, bool grayscale, bool mono) {
+                          SpriteTransform const& tr, Corners const& radii, float opacity, bool grayscale) {
         put(data, bounds);
         put(data, mask.bounds);
         put(data, color);
@@ -509,18 +509,17 @@ void GlRenderer::draw(Scene const& scene, AtlasRegistry const& atlases, Size log
             if (tile.page < a.page_count())
                 page_size = float(std::max(1, a.page(tile.page).size));
         });
-        (void)mono;
         data.insert(data.end(), { float(tile.x) / page_size, float(tile.y) / page_size, float(tile.width) / page_size, float(tile.height) / page_size });
         data.insert(data.end(), { tr.a, tr.b, tr.c, tr.d });
         put(data, radii);
         data.insert(data.end(), { opacity, grayscale ? 1.f : 0.f, 0.f, 0.f });
     };
     for (auto const& s : scene.monochrome_sprites())
-        put_sprite(s.bounds, s.mask, s.color, s.atlas, s.tile, s.transform, {}, 1, false, true);
+        put_sprite(s.bounds, s.mask, s.color, s.atlas, s.tile, s.transform, {}, 1, false);
     assert(data.size() - mono_base == scene.monochrome_sprites().size() * sprite_floats && "sprite instance layout");
     size_t const poly_base = data.size();
     for (auto const& s : scene.polychrome_sprites())
-        put_sprite(s.bounds, s.mask, Rgba::white(), s.atlas, s.tile, {}, s.corner_radii, s.opacity, s.grayscale, false);
+        put_sprite(s.bounds, s.mask, Rgba::white(), s.atlas, s.tile, {}, s.corner_radii, s.opacity, s.grayscale);
     glBindBuffer(GL_ARRAY_BUFFER, m_instances);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
 

@@ -94,7 +94,6 @@ DrawOrder Scene::next_order_for(Bounds const& b)
                     highest = std::max(highest, e.order);
                 entries.clear();
                 entries.push_back({ { { -1e9f, -1e9f }, { 2e9f, 2e9f } }, highest });
-                (void)c;
                 continue;
             }
             entries.push_back({ b, order });
