@@ -5,6 +5,7 @@
 // tab groups and the view settings the store needs. The store publishes it
 // as an immutable snapshot and replaces it copy-on-write.
 
+#include "state/forward.h"
 #include "state/model/activity.h"
 #include "state/model/repo.h"
 #include "state/model/settings.h"
@@ -180,9 +181,6 @@ struct AppState {
     /// Appends a notification, keeping the newest 200.
     void push_notification(uint8_t kind, std::string message);
 };
-
-/// A published model; never changed once handed out.
-using AppStateHandle = std::shared_ptr<AppState const>;
 
 /// The store's model as it is published: snapshots are handed out from it, and
 /// the worker changes it in place only while no snapshot of it is alive.

@@ -9,9 +9,9 @@ namespace state {
 
 namespace {
 
-/// Stores `value` into `field` when it differs; true when it changed.
+/// Replaces `field` with `value` when they differ; true when it changed.
 template<typename T>
-bool store(Loadable<T>& field, Loadable<T> value)
+bool replace_if_changed(Loadable<T>& field, Loadable<T> value)
 {
     if (field == value)
         return false;
@@ -60,7 +60,7 @@ RepoState RepoState::new_opening(RepoId id, std::filesystem::path path)
 
 void RepoState::set_head_branch(Loadable<std::string> value)
 {
-    if (store(head_branch, std::move(value))) {
+    if (replace_if_changed(head_branch, std::move(value))) {
         ++head_branch_rev;
         ++sidebar_rev;
     }
@@ -73,13 +73,13 @@ void RepoState::set_detached_head_commit(std::optional<CommitId> commit)
 
 void RepoState::set_upstream_divergence(Loadable<std::optional<UpstreamDivergence>> value)
 {
-    if (store(upstream_divergence, std::move(value)))
+    if (replace_if_changed(upstream_divergence, std::move(value)))
         ++upstream_divergence_rev;
 }
 
 void RepoState::set_branches(Loadable<std::vector<Branch>> value)
 {
-    if (!store(branches, share_moved(std::move(value))))
+    if (!replace_if_changed(branches, share_moved(std::move(value))))
         return;
     ++branches_rev;
     invalidate_ref_metadata(); // raises sidebar_rev
@@ -87,7 +87,7 @@ void RepoState::set_branches(Loadable<std::vector<Branch>> value)
 
 void RepoState::set_remote_branches(Loadable<std::vector<RemoteBranch>> value)
 {
-    if (!store(remote_branches, share_moved(std::move(value))))
+    if (!replace_if_changed(remote_branches, share_moved(std::move(value))))
         return;
     ++remote_branches_rev;
     invalidate_ref_metadata(); // raises sidebar_rev
@@ -107,7 +107,7 @@ void RepoState::invalidate_ref_metadata()
 
 void RepoState::set_remotes(Loadable<std::vector<Remote>> value)
 {
-    if (store(remotes, share_moved(std::move(value)))) {
+    if (replace_if_changed(remotes, share_moved(std::move(value)))) {
         ++remotes_rev;
         ++sidebar_rev;
     }
@@ -115,25 +115,25 @@ void RepoState::set_remotes(Loadable<std::vector<Remote>> value)
 
 void RepoState::set_tags(Loadable<std::vector<Tag>> value)
 {
-    if (store(tags, share_moved(std::move(value))))
+    if (replace_if_changed(tags, share_moved(std::move(value))))
         ++tags_rev;
 }
 
 void RepoState::set_remote_tags(Loadable<std::vector<RemoteTag>> value)
 {
-    if (store(remote_tags, share_moved(std::move(value))))
+    if (replace_if_changed(remote_tags, share_moved(std::move(value))))
         ++remote_tags_rev;
 }
 
 void RepoState::set_ref_metadata(Loadable<std::map<std::string, RefMetadata>> value)
 {
-    if (store(ref_metadata, share_moved(std::move(value))))
+    if (replace_if_changed(ref_metadata, share_moved(std::move(value))))
         ++ref_metadata_rev;
 }
 
 void RepoState::set_stashes(Loadable<std::vector<StashEntry>> value)
 {
-    if (store(stashes, share_moved(std::move(value)))) {
+    if (replace_if_changed(stashes, share_moved(std::move(value)))) {
         ++stashes_rev;
         ++sidebar_rev;
     }
@@ -141,7 +141,7 @@ void RepoState::set_stashes(Loadable<std::vector<StashEntry>> value)
 
 void RepoState::set_worktrees(Loadable<std::vector<Worktree>> value)
 {
-    if (store(worktrees, share_moved(std::move(value)))) {
+    if (replace_if_changed(worktrees, share_moved(std::move(value)))) {
         ++worktrees_rev;
         ++sidebar_rev;
     }
@@ -149,13 +149,13 @@ void RepoState::set_worktrees(Loadable<std::vector<Worktree>> value)
 
 void RepoState::set_worktree_dirty(Loadable<std::vector<WorktreeDirtySummary>> value)
 {
-    if (store(worktree_dirty, share_moved(std::move(value))))
+    if (replace_if_changed(worktree_dirty, share_moved(std::move(value))))
         ++worktree_dirty_rev;
 }
 
 void RepoState::set_submodules(Loadable<std::vector<Submodule>> value)
 {
-    if (store(submodules, share_moved(std::move(value)))) {
+    if (replace_if_changed(submodules, share_moved(std::move(value)))) {
         ++submodules_rev;
         ++sidebar_rev;
     }
@@ -163,19 +163,19 @@ void RepoState::set_submodules(Loadable<std::vector<Submodule>> value)
 
 void RepoState::set_reflog(Loadable<std::vector<ReflogEntry>> value)
 {
-    if (store(reflog, share_moved(std::move(value))))
+    if (replace_if_changed(reflog, share_moved(std::move(value))))
         ++reflog_rev;
 }
 
 void RepoState::set_recent_commit_messages(Loadable<std::vector<RecentCommitMessage>> value)
 {
-    if (store(recent_commit_messages, share_moved(std::move(value))))
+    if (replace_if_changed(recent_commit_messages, share_moved(std::move(value))))
         ++recent_commit_messages_rev;
 }
 
 void RepoState::set_worktree_status(Loadable<std::vector<FileStatus>> value)
 {
-    if (store(worktree_status, share_moved(std::move(value)))) {
+    if (replace_if_changed(worktree_status, share_moved(std::move(value)))) {
         ++worktree_status_rev;
         has_conflicts = ready_with_conflict(worktree_status);
     }
@@ -183,21 +183,21 @@ void RepoState::set_worktree_status(Loadable<std::vector<FileStatus>> value)
 
 void RepoState::set_staged_status(Loadable<std::vector<FileStatus>> value)
 {
-    if (store(staged_status, share_moved(std::move(value))))
+    if (replace_if_changed(staged_status, share_moved(std::move(value))))
         ++staged_status_rev;
 }
 
 void RepoState::set_status(Loadable<Shared<RepoStatus>> value)
 {
     auto unstaged = value.map([](Shared<RepoStatus> const& s) { return make_shared_value(s->unstaged); });
-    if (store(worktree_status, std::move(unstaged)))
+    if (replace_if_changed(worktree_status, std::move(unstaged)))
         ++worktree_status_rev;
     auto const* ready = value.value();
     has_conflicts = ready && *ready && holds_conflict((*ready)->unstaged);
     auto staged = value.map([](Shared<RepoStatus> const& s) { return make_shared_value(s->staged); });
-    if (store(staged_status, std::move(staged)))
+    if (replace_if_changed(staged_status, std::move(staged)))
         ++staged_status_rev;
-    if (store(status, std::move(value)))
+    if (replace_if_changed(status, std::move(value)))
         ++status_rev;
 }
 

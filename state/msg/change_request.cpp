@@ -1,6 +1,7 @@
 #include "state/msg/change_request.h"
 
 #include "foundation/util/debug_text.h"
+#include "state/msg/closed_value_internal.h"
 
 namespace state {
 
@@ -19,8 +20,12 @@ std::string ForgeHost::debug_text() const
 std::string ChangeRequestSession::debug_text() const
 {
     // The organisation and the token are never shown.
-    return "ChangeRequestSession { provider: " + std::string(debug_name(provider)) + ", host: " + foundation::debug::text(host)
-        + ", username: " + foundation::debug::text(username) + ", .. }";
+    RecordText text("ChangeRequestSession");
+    text.field("provider", provider);
+    text.field("host", host);
+    text.field("username", username);
+    text.elided();
+    return text.finish();
 }
 
 std::string ChangeRequestPush::debug_text() const

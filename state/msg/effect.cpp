@@ -25,9 +25,15 @@ std::string_view effect_kind_name(EffectKind kind)
 
 std::string HistoryRewrite::debug_text() const
 {
-    if (auto const* move_down = std::get_if<history_rewrite::MoveDown>(&value))
-        return fmt::format("MoveDown {{ selected_ids: {}, below: {} }}", dbg(move_down->selected_ids), dbg(move_down->below));
-    return fmt::format("Drop {{ selected_ids: {} }}", dbg(std::get<history_rewrite::Drop>(value).selected_ids));
+    if (auto const* move_down = std::get_if<history_rewrite::MoveDown>(&value)) {
+        RecordText text("MoveDown");
+        text.field("selected_ids", move_down->selected_ids);
+        text.field("below", move_down->below);
+        return text.finish();
+    }
+    RecordText text("Drop");
+    text.field("selected_ids", std::get<history_rewrite::Drop>(value).selected_ids);
+    return text.finish();
 }
 
 void* Effect::clone_payload(Kind kind, void const* payload)

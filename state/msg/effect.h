@@ -4,6 +4,7 @@
 // message: session writes, opening, cancelling, cloning, every load, every
 // local action and every git command. Scheduling turns each into a job.
 
+#include "state/forward.h"
 #include "state/model/pane_types.h"
 #include "state/msg/box.h"
 #include "state/msg/closed_value.h"
@@ -577,7 +578,6 @@ QUILLMERE_RECORD_STRUCTS(QUILLMERE_EFFECT_RECORDS)
 /// The discriminant of an `Effect`, in declaration order.
 enum class EffectKind : uint8_t { QUILLMERE_EACH_RECORD(QUILLMERE_EFFECT_RECORDS, QUILLMERE_RECORD_ENUMERATOR) };
 
-struct Effect;
 
 #define QUILLMERE_KIND_OF(name, ...) QUILLMERE_CLOSED_KIND_OF(Effect, EffectKind, effect, name)
 QUILLMERE_EACH_RECORD(QUILLMERE_EFFECT_RECORDS, QUILLMERE_KIND_OF)
@@ -600,8 +600,5 @@ std::string_view effect_kind_name(EffectKind kind);
 
 /// The repository that trace lines name for this effect, if it is of a kind that names one.
 std::optional<RepoId> trace_repo(Effect const& effect);
-
-/// The effects of one reduction in scheduling order; the first 32 need no allocation.
-using EffectList = SmallVector<Effect, 32>;
 
 }

@@ -5,6 +5,7 @@
 // tracked git operations. Results carry the operation's value or its error
 // unchanged; the reducer turns errors into user text.
 
+#include "state/forward.h"
 #include "state/model/pane_types.h"
 #include "state/msg/box.h"
 #include "state/msg/closed_value.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace state {
-
-struct InternalMsg;
 
 /// Every record of `InternalMsg` in declaration order, the order of the discriminants
 /// (see closed_value.h for the form).
@@ -303,7 +302,6 @@ QUILLMERE_RECORD_STRUCTS(QUILLMERE_INTERNAL_MSG_RECORDS)
 /// The discriminant of an `InternalMsg`, in declaration order.
 enum class InternalMsgKind : uint8_t { QUILLMERE_EACH_RECORD(QUILLMERE_INTERNAL_MSG_RECORDS, QUILLMERE_RECORD_ENUMERATOR) };
 
-struct InternalMsg;
 
 #define QUILLMERE_KIND_OF(name, ...) QUILLMERE_CLOSED_KIND_OF(InternalMsg, InternalMsgKind, internal, name)
 QUILLMERE_EACH_RECORD(QUILLMERE_INTERNAL_MSG_RECORDS, QUILLMERE_KIND_OF)

@@ -4,6 +4,7 @@
 // file monitor's two reports and, in the last variant, a job's result.
 // The declaration order is fixed: the worker picks some kinds by it.
 
+#include "state/forward.h"
 #include "state/model/pane_types.h"
 #include "state/model/settings.h"
 #include "state/msg/box.h"
@@ -664,7 +665,6 @@ QUILLMERE_RECORD_STRUCTS(QUILLMERE_MSG_RECORDS)
 /// The discriminant of a `Msg`, in declaration order.
 enum class MsgKind : uint8_t { QUILLMERE_EACH_RECORD(QUILLMERE_MSG_RECORDS, QUILLMERE_RECORD_ENUMERATOR) };
 
-struct Msg;
 
 #define QUILLMERE_KIND_OF(name, ...) QUILLMERE_CLOSED_KIND_OF(Msg, MsgKind, message, name)
 QUILLMERE_EACH_RECORD(QUILLMERE_MSG_RECORDS, QUILLMERE_KIND_OF)

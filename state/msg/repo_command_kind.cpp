@@ -32,11 +32,7 @@ std::string_view hook_activity_label(RepoCommandKind const& kind)
 
 std::string_view debug_name(RepoActionKind kind)
 {
-    static constexpr std::string_view names[] = { "CheckoutBranch", "CheckoutRemoteBranch", "CheckoutCommit", "CherryPickCommit",
-        "RevertCommit", "CreateBranch", "CreateBranchAndCheckout", "CheckoutBranchThenRebase", "CheckoutBranchThenResetHard",
-        "CheckoutBranchThenFastForward", "RenameBranch", "DeleteBranch", "ForceDeleteBranch", "DeleteBranches", "StagePath",
-        "StagePaths", "UnstagePath", "UnstagePaths", "DiscardWorktreeChangesPath", "DiscardWorktreeChangesPaths", "Stash",
-        "ApplyStash", "PopStash", "DropStash" };
+    static constexpr std::string_view names[] = { QUILLMERE_REPO_ACTION_KINDS(QUILLMERE_KIND_NAME) };
     return names[static_cast<size_t>(kind)];
 }
 

@@ -4,6 +4,7 @@
 // arguments that describe them, and the local actions. A command kind is
 // also the command offered again after a failure or an authentication prompt.
 
+#include "state/forward.h"
 #include "state/msg/box.h"
 #include "state/msg/closed_value.h"
 #include "state/msg/record_types.h"
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace state {
-
-struct RepoCommandKind;
 
 /// Every record of `RepoCommandKind` in declaration order, the order of the discriminants,
 /// each with the label of its tracked operation (see closed_value.h for the form).
@@ -154,7 +153,6 @@ QUILLMERE_REPO_COMMAND_RECORDS(QUILLMERE_COMMAND_STRUCT, QUILLMERE_COMMAND_STRUC
 /// The discriminant of a `RepoCommandKind`, in declaration order.
 enum class RepoCommandKindTag : uint8_t { QUILLMERE_EACH_RECORD(QUILLMERE_REPO_COMMAND_RECORDS, QUILLMERE_RECORD_ENUMERATOR) };
 
-struct RepoCommandKind;
 
 #define QUILLMERE_KIND_OF(name, ...) QUILLMERE_CLOSED_KIND_OF(RepoCommandKind, RepoCommandKindTag, repo_command, name)
 QUILLMERE_EACH_RECORD(QUILLMERE_REPO_COMMAND_RECORDS, QUILLMERE_KIND_OF)
@@ -176,35 +174,37 @@ inline constexpr size_t repo_command_kind_count = QUILLMERE_EACH_RECORD(QUILLMER
 /// The short label under which the command's tracked operation is shown; depends on the kind only.
 std::string_view hook_activity_label(RepoCommandKind const& kind);
 
-/// A local repository action reported by `RepoActionFinished`.
-enum class RepoActionKind : uint8_t {
-    CheckoutBranch,
-    CheckoutRemoteBranch,
-    CheckoutCommit,
-    CherryPickCommit,
-    RevertCommit,
-    CreateBranch,
-    CreateBranchAndCheckout,
-    CheckoutBranchThenRebase,
-    CheckoutBranchThenResetHard,
-    CheckoutBranchThenFastForward,
-    RenameBranch,
-    DeleteBranch,
-    ForceDeleteBranch,
-    DeleteBranches,
-    StagePath,
-    StagePaths,
-    UnstagePath,
-    UnstagePaths,
-    DiscardWorktreeChangesPath,
-    DiscardWorktreeChangesPaths,
-    Stash,
-    ApplyStash,
-    PopStash,
-    DropStash,
-};
+/// Every local repository action reported by `RepoActionFinished`, in declaration order.
+#define QUILLMERE_REPO_ACTION_KINDS(X) \
+    X(CheckoutBranch) \
+    X(CheckoutRemoteBranch) \
+    X(CheckoutCommit) \
+    X(CherryPickCommit) \
+    X(RevertCommit) \
+    X(CreateBranch) \
+    X(CreateBranchAndCheckout) \
+    X(CheckoutBranchThenRebase) \
+    X(CheckoutBranchThenResetHard) \
+    X(CheckoutBranchThenFastForward) \
+    X(RenameBranch) \
+    X(DeleteBranch) \
+    X(ForceDeleteBranch) \
+    X(DeleteBranches) \
+    X(StagePath) \
+    X(StagePaths) \
+    X(UnstagePath) \
+    X(UnstagePaths) \
+    X(DiscardWorktreeChangesPath) \
+    X(DiscardWorktreeChangesPaths) \
+    X(Stash) \
+    X(ApplyStash) \
+    X(PopStash) \
+    X(DropStash)
 
-inline constexpr size_t repo_action_kind_count = 24;
+/// A local repository action reported by `RepoActionFinished`.
+enum class RepoActionKind : uint8_t { QUILLMERE_REPO_ACTION_KINDS(QUILLMERE_RECORD_ENUMERATOR) };
+
+inline constexpr size_t repo_action_kind_count = QUILLMERE_REPO_ACTION_KINDS(QUILLMERE_RECORD_COUNT) 0;
 
 std::string_view debug_name(RepoActionKind kind);
 

@@ -1,6 +1,6 @@
 #include "state/msg/repo_external_change.h"
 
-#include <fmt/format.h>
+#include "foundation/util/debug_text.h"
 
 namespace state {
 
@@ -11,13 +11,18 @@ std::string RepoExternalChange::debug_text() const
 
 std::string to_debug_string(RepoExternalChange const& change)
 {
-    return fmt::format("RepoExternalChange {{ worktree: {}, index: {}, git_state: {}, tags: {}, remotes: {} }}",
-        change.worktree, change.index, change.git_state, change.tags, change.remotes);
+    return foundation::debug::Struct("RepoExternalChange")
+        .field("worktree", change.worktree)
+        .field("index", change.index)
+        .field("git_state", change.git_state)
+        .field("tags", change.tags)
+        .field("remotes", change.remotes)
+        .finish();
 }
 
 std::string to_debug_string(std::optional<RepoExternalChange> const& change)
 {
-    return change ? fmt::format("Some({})", to_debug_string(*change)) : std::string("None");
+    return foundation::debug::text(change);
 }
 
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/mergetool_trace/mergetool_trace.h"
 #include "foundation/auth/staged_git_auth.h"
+#include "state/forward.h"
 #include "state/store/channel.h"
 
 #include <cstdint>
@@ -45,8 +46,6 @@ struct CredentialsCell {
     std::mutex mutex;
     std::vector<GitIntegrationCredential> credentials;
 };
-
-using SharedCredentials = std::shared_ptr<CredentialsCell>;
 
 /// One job as it travels to a pool thread, with what it carries from the queuing thread.
 struct QueuedJob {

@@ -5,6 +5,7 @@
 // load tokens, the pools, and the entry points of the reducer and the
 // scheduler, which live in their own modules.
 
+#include "state/forward.h"
 #include "state/model/app.h"
 #include "state/msg/message.h"
 #include "state/store/effects/load_token.h"
@@ -39,7 +40,6 @@ struct StateCell {
     }
 };
 
-using StateLock = std::shared_ptr<StateCell>;
 using RepoHandles = std::unordered_map<RepoId, std::shared_ptr<GitRepository>>;
 using LoadTokens = std::unordered_map<RepoId, effects::RepoTaskToken>;
 

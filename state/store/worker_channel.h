@@ -4,6 +4,7 @@
 // store's `accepting` flag; senders handed to load jobs also carry the
 // load's repository and epoch and the load token's cancelled flag.
 
+#include "state/forward.h"
 #include "state/model/repo_id.h"
 #include "state/store/channel.h"
 #include "state/store/send_diagnostics.h"
@@ -14,10 +15,6 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-
-namespace state {
-struct Msg;
-}
 
 namespace state::store {
 

@@ -5,19 +5,13 @@
 // wrapped with the repository and epoch they belong to.
 
 #include "foundation/services/cancellation.h"
+#include "state/forward.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
-namespace state {
-struct Msg;
-}
-
-namespace state::store {
-class StoreWorkerSender;
-}
 
 namespace state::store::effects {
 
