@@ -4,6 +4,8 @@
 
 #include <utf8proc.h>
 
+#include <cstring>
+
 namespace widget_kit::char_class {
 
 bool is_white_space(char32_t c)
@@ -32,6 +34,21 @@ bool is_alphanumeric(char32_t c)
     default:
         return false;
     }
+}
+
+bool is_ascii(std::string_view text)
+{
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < text.size(); ++i)
+        if (uint8_t(text[i]) & 0x80)
+            return false;
+    return true;
 }
 
 std::string_view trim_white_space(std::string_view text)

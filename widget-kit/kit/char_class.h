@@ -5,6 +5,7 @@
 // the Unicode tables).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ char32_t previous_char(std::string_view text, size_t& offset);
 /// Appends the full upper-case form of `c` (ß gives "SS").
 void append_upper(std::string& out, char32_t c);
 void append_utf8(std::string& out, char32_t c);
+
+/// Whether every byte is ASCII (tested a word at a time).
+bool is_ascii(std::string_view text);
+/// Bytes of the UTF-8 character that starts with `lead` (1 for a stray continuation byte).
+constexpr size_t utf8_char_width(uint8_t lead) { return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1; }
 
 /// The start of the extended grapheme cluster after the one at `offset`.
 size_t next_grapheme_start(std::string_view text, size_t offset);

@@ -1,5 +1,7 @@
 #include "widget-kit/kit/rope.h"
 
+#include "widget-kit/kit/char_class.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -26,21 +28,6 @@ using rope::NodePtr;
 namespace {
 
 bool is_continuation(char c) { return (uint8_t(c) & 0xc0) == 0x80; }
-
-bool all_ascii(std::string_view text)
-{
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < text.size(); ++i)
-        if (uint8_t(text[i]) & 0x80)
-            return false;
-    return true;
-}
 
 uint8_t height(NodePtr const& n) { return n ? n->height : 0; }
 size_t length(NodePtr const& n) { return n ? n->summary.len : 0; }
@@ -238,7 +225,7 @@ TextSummary TextSummary::then(TextSummary const& b) const
 
 size_t rope::utf16_len(std::string_view text)
 {
-    if (all_ascii(text))
+    if (char_class::is_ascii(text))
         return text.size();
     size_t units = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -454,7 +441,7 @@ size_t Rope::offset_from_utf16(size_t units) const
     size_t bytes = 0, consumed = 0;
     while (consumed < units && bytes < chunk.size()) {
         auto lead = uint8_t(chunk[bytes]);
-        size_t width = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+        size_t width = char_class::utf8_char_width(lead);
         consumed += width == 4 ? 2 : 1;
         bytes = std::min(chunk.size(), bytes + width);
     }

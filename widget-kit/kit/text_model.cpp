@@ -1,5 +1,7 @@
 #include "widget-kit/kit/text_model.h"
 
+#include "widget-kit/kit/counters.h"
+
 #include <limits>
 
 namespace widget_kit {
@@ -8,7 +10,6 @@ namespace {
 
 std::atomic<uint64_t> next_model_id { 1 };
 
-uint64_t bump(uint64_t counter) { return counter == std::numeric_limits<uint64_t>::max() ? 1 : counter + 1; }
 
 }
 
@@ -63,7 +64,7 @@ ByteRange TextModel::replace_range(ByteRange range, std::string_view text)
 
     TextModelCore& core = *m_core;
     core.rope.replace(lo, hi, text);
-    core.revision = bump(core.revision);
+    core.revision = next_counter(core.revision);
     core.line_starts_cell.reset();
     core.materialized_cell.reset();
     size_t inserted_end = text.size() > std::numeric_limits<size_t>::max() - lo ? std::numeric_limits<size_t>::max() : lo + text.size();

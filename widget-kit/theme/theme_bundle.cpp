@@ -111,6 +111,43 @@ std::string unknown_field(std::string_view key, Keys const& allowed)
 
 std::string missing_field(std::string_view key) { return fmt::format("missing field `{}`", key); }
 
+/// The position of `key` in an object's table of keys, or the unknown-field message.
+template<typename Keys>
+std::expected<size_t, std::string> key_index(std::string_view key, Keys const& keys)
+{
+    auto it = std::find(std::begin(keys), std::end(keys), key);
+    if (it == std::end(keys))
+        return std::unexpected(unknown_field(key, keys));
+    return size_t(it - std::begin(keys));
+}
+
+/// Stores a read value, or passes its failure on.
+template<typename T, typename U>
+Read assign(std::expected<T, std::string> result, U& target)
+{
+    if (!result)
+        return std::unexpected(std::move(result.error()));
+    target = std::move(*result);
+    return {};
+}
+
+/// Reads an object field by field: `field(index, value)` for each key, in the
+/// order the object holds them; the first failure ends the reading.
+template<typename Keys, typename F>
+Read read_fields(json const& value, std::string_view expected, Keys const& keys, F&& field)
+{
+    if (!value.is_object())
+        return std::unexpected(invalid_type(value, expected));
+    for (auto const& [key, v] : value.items()) {
+        auto index = key_index(key, keys);
+        if (!index)
+            return std::unexpected(index.error());
+        if (auto read = field(*index, v); !read)
+            return read;
+    }
+    return {};
+}
+
 std::expected<std::string, std::string> read_string(json const& value)
 {
     if (!value.is_string())
@@ -149,21 +186,14 @@ std::expected<ThemeColor, std::string> read_color(json const& value)
 template<typename Keys, typename Optional>
 std::expected<ThemeFileGroup, std::string> read_group(json const& value, std::string_view record, Keys const& keys, Optional optional)
 {
-    if (!value.is_object())
-        return std::unexpected(invalid_type(value, fmt::format("struct {}", record)));
     ThemeFileGroup group(std::size(keys));
-    for (auto const& [key, v] : value.items()) {
-        auto it = std::find(std::begin(keys), std::end(keys), key);
-        if (it == std::end(keys))
-            return std::unexpected(unknown_field(key, keys));
-        size_t index = size_t(it - std::begin(keys));
+    auto read = read_fields(value, fmt::format("struct {}", record), keys, [&](size_t index, json const& v) -> Read {
         if (v.is_null() && optional(index))
-            continue;
-        auto color = read_color(v);
-        if (!color)
-            return std::unexpected(color.error());
-        group[index] = *color;
-    }
+            return {};
+        return assign(read_color(v), group[index]);
+    });
+    if (!read)
+        return std::unexpected(read.error());
     for (size_t i = 0; i < std::size(keys); ++i)
         if (!group[i] && !optional(i))
             return std::unexpected(missing_field(keys[i]));
@@ -182,18 +212,11 @@ template<size_t S, typename G, size_t N>
 std::expected<std::array<ThemeFileGroup, S>, std::string> read_sets(json const& value, std::string_view record,
     std::string_view set_record, std::string_view const (&set_keys)[S], theme_groups::ColorField<G> const (&fields)[N])
 {
-    if (!value.is_object())
-        return std::unexpected(invalid_type(value, fmt::format("struct {}", record)));
     std::array<std::optional<ThemeFileGroup>, S> sets;
-    for (auto const& [key, v] : value.items()) {
-        auto it = std::find(std::begin(set_keys), std::end(set_keys), key);
-        if (it == std::end(set_keys))
-            return std::unexpected(unknown_field(key, set_keys));
-        auto set = read_color_group(v, set_record, fields);
-        if (!set)
-            return std::unexpected(set.error());
-        sets[size_t(it - std::begin(set_keys))] = std::move(*set);
-    }
+    auto read = read_fields(value, fmt::format("struct {}", record), set_keys,
+        [&](size_t index, json const& v) { return assign(read_color_group(v, set_record, fields), sets[index]); });
+    if (!read)
+        return std::unexpected(read.error());
     std::array<ThemeFileGroup, S> out;
     for (size_t i = 0; i < S; ++i) {
         if (!sets[i])
@@ -203,70 +226,47 @@ std::expected<std::array<ThemeFileGroup, S>, std::string> read_sets(json const& 
     return out;
 }
 
+/// A JSON array read element by element.
+template<typename Reader>
+auto read_sequence(json const& value, Reader reader) -> std::expected<std::vector<typename decltype(reader(value))::value_type>, std::string>
+{
+    if (!value.is_array())
+        return std::unexpected(invalid_type(value, "a sequence"));
+    std::vector<typename decltype(reader(value))::value_type> items;
+    for (auto const& item : value) {
+        auto read = reader(item);
+        if (!read)
+            return std::unexpected(read.error());
+        items.push_back(std::move(*read));
+    }
+    return items;
+}
+
 std::expected<ThemeFileColors, std::string> read_colors(json const& value)
 {
     namespace g = theme_groups;
-    if (!value.is_object())
-        return std::unexpected(invalid_type(value, "struct ThemeFileColors"));
     ThemeFileColors colors;
     std::array<bool, std::size(g::colors_keys)> seen {};
-    for (auto const& [key, v] : value.items()) {
-        auto it = std::find(std::begin(g::colors_keys), std::end(g::colors_keys), key);
-        if (it == std::end(g::colors_keys))
-            return std::unexpected(unknown_field(key, g::colors_keys));
-        size_t index = size_t(it - std::begin(g::colors_keys));
+    auto read = read_fields(value, "struct ThemeFileColors", g::colors_keys, [&](size_t index, json const& v) -> Read {
         seen[index] = true;
-        Read read;
-        auto store = [&](auto result, auto& into) -> Read {
-            if (!result)
-                return std::unexpected(result.error());
-            into = std::move(*result);
-            return {};
-        };
         switch (index) {
-        case 0: read = store(read_color_group(v, "ThemeFileSurfaceColors", g::surface), colors.surface); break;
-        case 1: read = store(read_color_group(v, "ThemeFileForegroundColors", g::foreground), colors.foreground); break;
-        case 2: read = store(read_color_group(v, "ThemeFileStrokeColors", g::stroke), colors.stroke); break;
-        case 3: read = store(read_color_group(v, "ThemeFileInteractionColors", g::interaction), colors.interaction); break;
-        case 4: read = store(read_color_group(v, "ThemeFileAccentColors", g::accent), colors.accent); break;
-        case 5: read = store(read_sets(v, "ThemeFileStatusColors", "ThemeFileStatusColorSet", g::status_set_keys, g::status_set), colors.status); break;
-        case 6: read = store(read_color_group(v, "ThemeFileEditorColors", g::editor), colors.editor); break;
-        case 7: read = store(read_sets(v, "ThemeFileDiffColors", "ThemeFileDiffColorSet", g::diff_set_keys, g::diff_set), colors.diff); break;
-        case 8: read = store(read_color_group(v, "ThemeFileTooltipColors", g::tooltip), colors.tooltip); break;
-        case 9: read = store(read_color_group(v, "ThemeFileScrollbarColors", g::scrollbar), colors.scrollbar); break;
-        case 10: read = store(read_color(v), colors.shadow); break;
-        case 11:
-        case 12:
-            if (v.is_null()) {
-                seen[index] = false;
-                break;
-            }
-            if (!v.is_array())
-                return std::unexpected(invalid_type(v, "a sequence"));
-            if (index == 11) {
-                std::vector<ThemeColor> palette;
-                for (auto const& item : v) {
-                    auto color = read_color(item);
-                    if (!color)
-                        return std::unexpected(color.error());
-                    palette.push_back(*color);
-                }
-                colors.graph_lane_palette = std::move(palette);
-            } else {
-                std::vector<float> hues;
-                for (auto const& item : v) {
-                    auto hue = read_f32(item);
-                    if (!hue)
-                        return std::unexpected(hue.error());
-                    hues.push_back(*hue);
-                }
-                colors.graph_lane_hues = std::move(hues);
-            }
-            break;
+        case 0: return assign(read_color_group(v, "ThemeFileSurfaceColors", g::surface), colors.surface);
+        case 1: return assign(read_color_group(v, "ThemeFileForegroundColors", g::foreground), colors.foreground);
+        case 2: return assign(read_color_group(v, "ThemeFileStrokeColors", g::stroke), colors.stroke);
+        case 3: return assign(read_color_group(v, "ThemeFileInteractionColors", g::interaction), colors.interaction);
+        case 4: return assign(read_color_group(v, "ThemeFileAccentColors", g::accent), colors.accent);
+        case 5: return assign(read_sets(v, "ThemeFileStatusColors", "ThemeFileStatusColorSet", g::status_set_keys, g::status_set), colors.status);
+        case 6: return assign(read_color_group(v, "ThemeFileEditorColors", g::editor), colors.editor);
+        case 7: return assign(read_sets(v, "ThemeFileDiffColors", "ThemeFileDiffColorSet", g::diff_set_keys, g::diff_set), colors.diff);
+        case 8: return assign(read_color_group(v, "ThemeFileTooltipColors", g::tooltip), colors.tooltip);
+        case 9: return assign(read_color_group(v, "ThemeFileScrollbarColors", g::scrollbar), colors.scrollbar);
+        case 10: return assign(read_color(v), colors.shadow);
+        case 11: return v.is_null() ? Read {} : assign(read_sequence(v, read_color), colors.graph_lane_palette);
+        default: return v.is_null() ? Read {} : assign(read_sequence(v, read_f32), colors.graph_lane_hues);
         }
-        if (!read)
-            return std::unexpected(read.error());
-    }
+    });
+    if (!read)
+        return std::unexpected(read.error());
     for (size_t i = 0; i <= 10; ++i)
         if (!seen[i])
             return std::unexpected(missing_field(g::colors_keys[i]));
@@ -277,88 +277,62 @@ std::expected<Radii, std::string> read_radii(json const& value)
 {
     static constexpr std::string_view keys[] = { "panel", "pill", "row", "control", "popover", "window" };
     float Radii::*fields[] = { &Radii::panel, &Radii::pill, &Radii::row, &Radii::control, &Radii::popover, &Radii::window };
-    if (!value.is_object())
-        return std::unexpected(invalid_type(value, "struct Radii"));
     Radii radii;
     std::array<bool, 6> seen {};
-    for (auto const& [key, v] : value.items()) {
-        auto it = std::find(std::begin(keys), std::end(keys), key);
-        if (it == std::end(keys))
-            return std::unexpected(unknown_field(key, keys));
-        size_t index = size_t(it - std::begin(keys));
+    auto read = read_fields(value, "struct Radii", keys, [&](size_t index, json const& v) -> Read {
         auto number = read_f32(v);
         if (!number)
             return std::unexpected(number.error());
         radii.*fields[index] = *number;
         seen[index] = true;
-    }
+        return {};
+    });
+    if (!read)
+        return std::unexpected(read.error());
     for (size_t i = 0; i < 3; ++i)
         if (!seen[i])
             return std::unexpected(missing_field(keys[i]));
     return radii;
 }
 
+std::expected<ThemeAppearance, std::string> read_appearance(json const& value)
+{
+    if (!value.is_string())
+        return std::unexpected(invalid_type(value, "enum ThemeAppearance"));
+    if (value == "light")
+        return ThemeAppearance::Light;
+    if (value == "dark")
+        return ThemeAppearance::Dark;
+    return std::unexpected(fmt::format("unknown variant `{}`, expected `light` or `dark`", value.get<std::string>()));
+}
+
+std::expected<ThemeFileGroup, std::string> read_syntax(json const& value)
+{
+    namespace g = theme_groups;
+    std::array<std::string_view, g::syntax_count> syntax_keys;
+    for (size_t i = 0; i < g::syntax_count; ++i)
+        syntax_keys[i] = g::syntax_file_key(i);
+    return read_group(value, "ThemeFileSyntaxColors", syntax_keys, [](size_t) { return true; });
+}
+
 std::expected<ThemeBundleEntry, std::string> read_entry(json const& value)
 {
     static constexpr std::string_view keys[] = { "key", "name", "appearance", "colors", "syntax", "radii" };
-    if (!value.is_object())
-        return std::unexpected(invalid_type(value, "struct ThemeBundleEntry"));
     ThemeBundleEntry entry;
     std::array<bool, 6> seen {};
-    for (auto const& [key, v] : value.items()) {
-        auto it = std::find(std::begin(keys), std::end(keys), key);
-        if (it == std::end(keys))
-            return std::unexpected(unknown_field(key, keys));
-        size_t index = size_t(it - std::begin(keys));
+    auto read = read_fields(value, "struct ThemeBundleEntry", keys, [&](size_t index, json const& v) -> Read {
         seen[index] = true;
         switch (index) {
-        case 0:
-        case 1: {
-            auto text = read_string(v);
-            if (!text)
-                return std::unexpected(text.error());
-            (index == 0 ? entry.key : entry.name) = std::move(*text);
-            break;
+        case 0: return assign(read_string(v), entry.key);
+        case 1: return assign(read_string(v), entry.name);
+        case 2: return assign(read_appearance(v), entry.appearance);
+        case 3: return assign(read_colors(v), entry.colors);
+        case 4: return v.is_null() ? Read {} : assign(read_syntax(v), entry.syntax);
+        default: return assign(read_radii(v), entry.radii);
         }
-        case 2:
-            if (!v.is_string())
-                return std::unexpected(invalid_type(v, "enum ThemeAppearance"));
-            if (v == "light")
-                entry.appearance = ThemeAppearance::Light;
-            else if (v == "dark")
-                entry.appearance = ThemeAppearance::Dark;
-            else
-                return std::unexpected(fmt::format("unknown variant `{}`, expected `light` or `dark`", v.get<std::string>()));
-            break;
-        case 3: {
-            auto colors = read_colors(v);
-            if (!colors)
-                return std::unexpected(colors.error());
-            entry.colors = std::move(*colors);
-            break;
-        }
-        case 4: {
-            if (v.is_null())
-                break;
-            namespace g = theme_groups;
-            std::array<std::string_view, g::syntax_count> syntax_keys;
-            for (size_t i = 0; i < g::syntax_count; ++i)
-                syntax_keys[i] = g::syntax_file_key(i);
-            auto syntax = read_group(v, "ThemeFileSyntaxColors", syntax_keys, [](size_t) { return true; });
-            if (!syntax)
-                return std::unexpected(syntax.error());
-            entry.syntax = std::move(*syntax);
-            break;
-        }
-        case 5: {
-            auto radii = read_radii(v);
-            if (!radii)
-                return std::unexpected(radii.error());
-            entry.radii = *radii;
-            break;
-        }
-        }
-    }
+    });
+    if (!read)
+        return std::unexpected(read.error());
     for (size_t index : { 0, 1, 2, 3, 5 })
         if (!seen[index])
             return std::unexpected(missing_field(keys[index]));
@@ -370,37 +344,17 @@ std::expected<ThemeBundleFile, std::string> read_bundle(json const& value)
     static constexpr std::string_view keys[] = { "schema_version", "name", "author", "themes" };
     ThemeBundleFile bundle;
     std::array<bool, 4> seen {};
-    for (auto const& [key, v] : value.items()) {
-        auto it = std::find(std::begin(keys), std::end(keys), key);
-        if (it == std::end(keys))
-            return std::unexpected(unknown_field(key, keys));
-        size_t index = size_t(it - std::begin(keys));
+    auto read = read_fields(value, "struct ThemeBundleFile", keys, [&](size_t index, json const& v) -> Read {
         seen[index] = true;
-        if (index == 0) {
-            bundle.schema_version = uint32_t(v.get<uint64_t>()); // checked to be 2 before
-        } else if (index == 1) {
-            auto name = read_string(v);
-            if (!name)
-                return std::unexpected(name.error());
-            bundle.name = std::move(*name);
-        } else if (index == 2) {
-            if (v.is_null())
-                continue;
-            auto author = read_string(v);
-            if (!author)
-                return std::unexpected(author.error());
-            bundle.author = std::move(*author);
-        } else {
-            if (!v.is_array())
-                return std::unexpected(invalid_type(v, "a sequence"));
-            for (auto const& item : v) {
-                auto entry = read_entry(item);
-                if (!entry)
-                    return std::unexpected(entry.error());
-                bundle.themes.push_back(std::move(*entry));
-            }
+        switch (index) {
+        case 0: bundle.schema_version = uint32_t(v.get<uint64_t>()); return {}; // checked to be 2 before
+        case 1: return assign(read_string(v), bundle.name);
+        case 2: return v.is_null() ? Read {} : assign(read_string(v), bundle.author);
+        default: return assign(read_sequence(v, read_entry), bundle.themes);
         }
-    }
+    });
+    if (!read)
+        return std::unexpected(read.error());
     for (size_t index : { 0, 1, 3 })
         if (!seen[index])
             return std::unexpected(missing_field(keys[index]));

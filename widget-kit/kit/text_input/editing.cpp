@@ -1,5 +1,9 @@
 #include "widget-kit/kit/text_input/text_input.h"
 
+#include "widget-kit/kit/char_class.h"
+
+#include "widget-kit/kit/counters.h"
+
 #include "widget-kit/desktop/clipboard.h"
 
 #include <algorithm>
@@ -11,7 +15,6 @@ namespace {
 
 constexpr size_t max_history = 100;
 
-size_t saturating_add(size_t a, size_t b) { return b > std::numeric_limits<size_t>::max() - a ? std::numeric_limits<size_t>::max() : a + b; }
 
 size_t line_of(std::vector<size_t> const& starts, size_t offset)
 {
@@ -218,7 +221,7 @@ void TextInput::replace_and_mark_text_in_range(std::optional<std::pair<size_t, s
             size_t bytes = 0, counted = 0;
             while (bytes < sanitized.size() && counted < units) {
                 auto lead = uint8_t(sanitized[bytes]);
-                size_t width = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+                size_t width = char_class::utf8_char_width(lead);
                 counted += width == 4 ? 2 : 1;
                 bytes += width;
             }
@@ -274,23 +277,17 @@ ByteRange TextInput::replace_utf8_range_internal_with_view(ByteRange range, std:
     return n;
 }
 
-void TextInput::undo(TextInputContext& cx)
-{
-    if (read_only || selection.undo_stack.empty())
-        return;
-    auto snapshot = std::move(selection.undo_stack.back());
-    selection.undo_stack.pop_back();
-    push_history_snapshot(selection.redo_stack, { content, selection.selected_range, selection.selection_reversed });
-    restore_undo_snapshot(std::move(snapshot), cx);
-}
+void TextInput::undo(TextInputContext& cx) { step_history(selection.undo_stack, selection.redo_stack, cx); }
 
-void TextInput::redo(TextInputContext& cx)
+void TextInput::redo(TextInputContext& cx) { step_history(selection.redo_stack, selection.undo_stack, cx); }
+
+void TextInput::step_history(std::vector<UndoSnapshot>& from, std::vector<UndoSnapshot>& to, TextInputContext& cx)
 {
-    if (read_only || selection.redo_stack.empty())
+    if (read_only || from.empty())
         return;
-    auto snapshot = std::move(selection.redo_stack.back());
-    selection.redo_stack.pop_back();
-    push_history_snapshot(selection.undo_stack, { content, selection.selected_range, selection.selection_reversed });
+    auto snapshot = std::move(from.back());
+    from.pop_back();
+    push_history_snapshot(to, { content, selection.selected_range, selection.selection_reversed });
     restore_undo_snapshot(std::move(snapshot), cx);
 }
 

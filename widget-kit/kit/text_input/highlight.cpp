@@ -1,5 +1,7 @@
 #include "widget-kit/kit/text_input/text_input.h"
 
+#include "widget-kit/kit/counters.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -10,7 +12,6 @@ namespace {
 constexpr size_t provider_cache_entries = 4;
 constexpr auto poll_interval = std::chrono::milliseconds(16);
 
-uint64_t bump(uint64_t counter) { return counter == std::numeric_limits<uint64_t>::max() ? 1 : counter + 1; }
 
 SharedHighlights share(HighlightList list) { return std::make_shared<HighlightList const>(std::move(list)); }
 
@@ -68,8 +69,8 @@ void TextInput::set_highlights(HighlightList list, TextInputContext& cx)
     auto drop_caches_and_refresh = [&] {
         h.interpolated.reset();
         h.provider_cache.reset();
-        h.provider_generation = bump(h.provider_generation);
-        layout.style_epoch = bump(layout.style_epoch);
+        h.provider_generation = next_counter(h.provider_generation);
+        layout.style_epoch = next_counter(layout.style_epoch);
         invalidate_layout_caches_full();
         cx.notify();
     };
@@ -112,8 +113,8 @@ void TextInput::set_highlight_provider_with_key(uint64_t key, HighlightProvider 
     }
     h.interpolated.reset();
     h.provider_cache.reset();
-    h.provider_generation = bump(h.provider_generation);
-    layout.style_epoch = bump(layout.style_epoch);
+    h.provider_generation = next_counter(h.provider_generation);
+    layout.style_epoch = next_counter(layout.style_epoch);
     invalidate_layout_caches_full();
     cx.notify();
 }
@@ -233,8 +234,8 @@ void TextInput::ensure_highlight_provider_poll(TextInputContext& cx)
             if (h.provider->poll_changes() != 0) {
                 h.interpolated.reset();
                 h.provider_cache.reset();
-                h.provider_generation = bump(h.provider_generation);
-                input.layout.style_epoch = bump(input.layout.style_epoch);
+                h.provider_generation = next_counter(h.provider_generation);
+                input.layout.style_epoch = next_counter(input.layout.style_epoch);
                 input.wrap.measured_rows.reset();
                 input.layout.current.reset();
                 input.layout.line_starts.reset();

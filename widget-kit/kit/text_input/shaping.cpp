@@ -1,5 +1,7 @@
 #include "widget-kit/kit/text_input/text_input.h"
 
+#include "widget-kit/kit/char_class.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -65,7 +67,7 @@ size_t TextInput::content_width_line_units(TextModelSnapshot const& snapshot, si
             columns = (columns & ~size_t(3)) + 4;
         else
             ++columns;
-        i += lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+        i += char_class::utf8_char_width(lead);
     }
     return std::max(text.size(), columns);
 }

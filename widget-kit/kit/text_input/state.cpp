@@ -1,16 +1,11 @@
 #include "widget-kit/kit/text_input/text_input.h"
 
+#include "widget-kit/kit/counters.h"
 #include "widget-kit/theme/theme_catalog.h"
 
 #include <limits>
 
 namespace widget_kit {
-
-namespace {
-
-uint64_t bump(uint64_t counter) { return counter == std::numeric_limits<uint64_t>::max() ? 1 : counter + 1; }
-
-}
 
 TextInputStyle TextInputStyle::from_theme(AppTheme const& theme)
 {
@@ -80,7 +75,7 @@ void TextInput::set_theme(AppTheme const& theme, TextInputContext& cx)
     if (next == style)
         return;
     style = next;
-    layout.style_epoch = bump(layout.style_epoch);
+    layout.style_epoch = next_counter(layout.style_epoch);
     invalidate_layout_caches_full();
     cx.notify();
 }

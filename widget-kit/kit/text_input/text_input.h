@@ -390,6 +390,8 @@ private:
     std::optional<ByteRange> insert_text(std::optional<std::pair<size_t, size_t>> range16, std::string_view text, TextInputContext& cx);
     std::string text_for(ByteRange range) const { return content.rope().text_for_range(range.start, range.end); }
     void after_edit_layout_reset();
+    /// Undo and redo: restores the top of `from`, keeping the current state on `to`.
+    void step_history(std::vector<UndoSnapshot>& from, std::vector<UndoSnapshot>& to, TextInputContext& cx);
     toolkit::AnyElement render_context_menu(toolkit::WeakEntity<TextInput> weak);
     void move_vertically(float rows, bool select, TextInputContext& cx);
     /// Deletes the selection, or caret..offset when nothing is selected.

@@ -1,5 +1,9 @@
 #include "widget-kit/kit/text_input/text_input.h"
 
+#include "widget-kit/kit/char_class.h"
+
+#include "widget-kit/kit/counters.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,22 +20,6 @@ constexpr size_t check_every_lines = 100;
 constexpr auto sync_budget = std::chrono::milliseconds(4);
 constexpr size_t max_patches = 4096;
 
-size_t saturating_add(size_t a, size_t b) { return b > std::numeric_limits<size_t>::max() - a ? std::numeric_limits<size_t>::max() : a + b; }
-
-bool all_ascii(std::string_view text)
-{
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < text.size(); ++i)
-        if (uint8_t(text[i]) & 0x80)
-            return false;
-    return true;
-}
 
 /// One character of width `w` on rows of `m` columns (the general rule).
 void advance_general(size_t& rows, size_t& column, size_t w, size_t m)
@@ -51,7 +39,6 @@ void advance_general(size_t& rows, size_t& column, size_t w, size_t m)
     column = w % m == 0 ? m : w % m;
 }
 
-uint64_t bump(uint64_t counter) { return counter == std::numeric_limits<uint64_t>::max() ? 1 : counter + 1; }
 
 }
 
@@ -78,10 +65,10 @@ size_t wrap::estimate_wrap_rows_for_line(std::string_view text, size_t requested
     if (text.empty())
         return 1;
     size_t rows = 1, column = 0;
-    if (!all_ascii(text)) {
+    if (!char_class::is_ascii(text)) {
         for (size_t i = 0; i < text.size();) {
             auto lead = uint8_t(text[i]);
-            i += lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+            i += char_class::utf8_char_width(lead);
             advance_general(rows, column, lead == '\t' ? 4 - column % 4 : 1, m);
         }
         return std::max<size_t>(rows, 1);
@@ -170,7 +157,7 @@ void TextInput::maybe_recompute_wrap_rows(foundation::SharedString shared_text, 
     }
     wrap.rows_width = rounded;
     wrap.full_rewrap_needed = false;
-    wrap.generation = bump(wrap.generation);
+    wrap.generation = next_counter(wrap.generation);
     PendingWrapJob job { wrap.generation, lines, columns, width_key };
     wrap.pending_job = job;
     wrap.interpolated_patches.clear();
