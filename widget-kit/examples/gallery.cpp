@@ -107,7 +107,7 @@ public:
                                                   .child(toolkit::text(dark ? "Switch to Light" : "Switch to Midnight"))))
                             .child(label("Search"))
                             .child(div().w(px(420)).child(view(search)))
-                            .child(label("Commit message (multi-line, with highlights)"))
+                            .child(label("Commit message (multi-line, soft wrap, highlights)"))
                             .child(div().w(px(640)).font_family("Lilex").child(view(message)))
                             .child(div().text_color(theme.foreground.secondary).child(toolkit::text(status)))
                             .child(label("Read-only"))
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     bind_keys(app.global<KeyboardGlobals>());
 
     auto search = make_input(app, { .icon = "icons/zoom.svg", .placeholder = "Search commits" }, "");
-    auto message = make_input(app, { .min_rows = 4, .multiline = true }, "Fix the caret after combining marks: cafe\u0301\n\nThe rope keeps chunks of at most 512 bytes;\nemoji 👍🏽 and flags 🇫🇷 move as one.");
+    auto message = make_input(app, { .min_rows = 4, .multiline = true, .soft_wrap = true }, "Fix the caret after combining marks: cafe\u0301\n\nThe rope keeps chunks of at most 512 bytes; long lines wrap at the width of the box, and the rows of a long text are estimated in the background.\nemoji 👍🏽 and flags 🇫🇷 move as one.");
     auto viewer = make_input(app, { .read_only = true }, "Read-only: select and copy, but not edit.");
     message.update(app, [](TextInput& t, Context<TextInput>& cx) {
         HighlightStyle keyword, code;

@@ -104,3 +104,29 @@ TEST_F(TextInputViewTest, ContextMenuRowsFollowTheInputsState)
     EXPECT_EQ(selected(), (ByteRange { 0, 7 }));
     EXPECT_FALSE(state().interaction.context_menu.has_value());
 }
+
+TEST_F(TextInputViewTest, SoftWrappedLinesTakeTheirRowsAndMoveByVisualRow)
+{
+    input = make({ .multiline = true, .soft_wrap = true });
+    set_text(std::string(80, 'a') + "\nshort");
+    auto tw = open();
+    tw.draw(); // the first frame measures the rows, the second takes their height
+    auto bounds = *tw.bounds_of(root_id());
+    // 282 px of text at 8 px a character: 35 a row, so 80 characters take 3 rows.
+    EXPECT_EQ(state().wrap.rows_per_line, (std::vector<size_t> { 3, 1 }));
+    EXPECT_EQ(bounds.size.height, 4 * 20 + 2 * 8 + 2);
+
+    tw.click({ bounds.origin.x + 9 + 5 * 8, bounds.origin.y + 9 + 20 + 10 });
+    EXPECT_EQ(selected(), (ByteRange { 40, 40 }));
+    EXPECT_EQ(state().row_boundaries(40), (std::pair<size_t, size_t> { 35, 70 }));
+    run(TextInputCommand::End);
+    EXPECT_EQ(selected(), (ByteRange { 70, 70 }));
+    tw.draw();
+    // At a wrap point the caret is drawn at the start of the next row, so
+    // Down from there goes to the next logical line.
+    run(TextInputCommand::Down);
+    EXPECT_EQ(selected(), (ByteRange { 81, 81 }));
+    tw.draw();
+    run(TextInputCommand::Down);
+    EXPECT_EQ(selected(), (ByteRange { 86, 86 }));
+}

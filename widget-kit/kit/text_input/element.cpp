@@ -195,6 +195,292 @@ struct TextPaintState {
     float line_height = 16;
 };
 
+/// A logical line wrapped at a width by the window's text backend (the
+/// headless backend breaks rows every so many characters of its fixed advance).
+class BackendWrappedLine final : public LaidOutWrappedLine {
+public:
+    BackendWrappedLine(toolkit::Window& window, std::string text, std::vector<toolkit::TextRun> runs, toolkit::TextStyle const& style, float width)
+        : m_text(std::move(text))
+        , m_width(std::max(width, 1.0f))
+        , m_advance(style.font_size * 0.5f)
+    {
+        auto wrapping = style;
+        wrapping.white_space = toolkit::WhiteSpace::Normal;
+        if (auto* native = dynamic_cast<toolkit::NativeTextBackend*>(&window.text_backend())) {
+            auto layout = native->layout_runs(m_text, std::move(runs), wrapping, m_width);
+            m_native = std::static_pointer_cast<toolkit::NativeTextLayout>(layout);
+            m_layout = layout;
+            if (!m_native->lines().empty() && m_native->lines().front().layout)
+                m_wrapped = m_native->lines().front().layout;
+        } else {
+            m_layout = window.text_backend().layout_text(m_text, wrapping, m_width);
+            m_per_row = std::max<size_t>(1, size_t(m_width / std::max(m_advance, 0.01f)));
+        }
+    }
+
+    size_t len() const override { return m_text.size(); }
+    size_t row_count() const override { return m_wrapped ? m_wrapped->wrap_boundaries.size() + 1 : std::max<size_t>(1, (characters() + m_per_row - 1) / std::max<size_t>(m_per_row, 1)); }
+
+    std::vector<size_t> wrap_starts() const override
+    {
+        if (m_wrapped) {
+            auto starts = m_wrapped->row_start_indices();
+            if (!starts.empty())
+                starts.erase(starts.begin());
+            return starts;
+        }
+        std::vector<size_t> starts;
+        size_t count = 0;
+        for (size_t at = 0; at < m_text.size(); ++count) {
+            if (count > 0 && count % m_per_row == 0)
+                starts.push_back(at);
+            char_class::next_char(m_text, at);
+        }
+        return starts;
+    }
+
+    std::optional<Point> position_for_index(size_t index, float line_height) const override
+    {
+        index = std::min(index, m_text.size());
+        if (m_native)
+            return m_native->position_for_index(index, m_width);
+        size_t k = characters_before(index);
+        size_t row = k / m_per_row, column = k % m_per_row;
+        if (k > 0 && column == 0 && index == m_text.size()) {
+            --row; // the caret after a full last row stays on it
+            column = m_per_row;
+        }
+        return Point { float(column) * m_advance, float(row) * line_height };
+    }
+
+    size_t index_for_position(Point position, float line_height) const override
+    {
+        if (m_native)
+            return std::min(m_native->index_for_position({ std::max(position.x, 0.0f), std::max(position.y, 0.0f) }, m_width).value_or(m_text.size()), m_text.size());
+        size_t row = size_t(std::max(0.0f, std::floor(position.y / line_height)));
+        size_t column = std::min(m_per_row, size_t(std::max(0.0f, std::round(position.x / m_advance))));
+        size_t wanted = row * m_per_row + column, count = 0, at = 0;
+        while (at < m_text.size() && count < wanted) {
+            char_class::next_char(m_text, at);
+            ++count;
+        }
+        return at;
+    }
+
+    void paint(Point origin, float line_height, toolkit::Window& window) const override
+    {
+        m_layout->paint(Bounds { origin, { m_width, float(row_count()) * line_height } }, window);
+    }
+
+private:
+    size_t characters() const { return characters_before(m_text.size()); }
+    size_t characters_before(size_t index) const
+    {
+        size_t count = 0;
+        for (size_t at = 0; at < index; ++count)
+            char_class::next_char(m_text, at);
+        return count;
+    }
+
+    std::string m_text;
+    float m_width;
+    float m_advance;
+    size_t m_per_row = 1;
+    std::shared_ptr<toolkit::TextLayout> m_layout;
+    std::shared_ptr<toolkit::NativeTextLayout> m_native;
+    std::shared_ptr<toolkit::WrappedLineLayout const> m_wrapped;
+};
+
+/// The runs of a line from the input's highlights over its shaping text.
+std::vector<toolkit::TextRun> line_runs(TextInput& t, size_t line_start, std::string const& text, toolkit::TextStyle const& style, TextInputContext& cx)
+{
+    auto highlights = t.highlights_for_range(line_start, line_start + text.size(), cx);
+    return highlight::runs_for_line(toolkit::font_for_style(style), toolkit::text_color(style.color), line_start, text.size(),
+        highlights ? highlights.get() : nullptr);
+}
+
+void lay_out_plain(TextInput& t, Bounds, float visible_top, float visible_bottom, toolkit::TextStyle style, toolkit::Window& window, TextInputContext& cx)
+{
+    auto snapshot = t.content.snapshot();
+    auto starts = snapshot.shared_line_starts();
+    size_t count = starts->size();
+    size_t first = 0, end = count;
+    if (t.multiline) {
+        first = std::min(count, size_t(visible_top / style.line_height));
+        end = std::min(count, size_t(visible_bottom / style.line_height) + plain_window_margin_lines + 1);
+    }
+    LineTextSource source { snapshot.as_ref(), starts.get() };
+    style.white_space = toolkit::WhiteSpace::NoWrap;
+    auto shape = [&](size_t line) -> SharedLine {
+        ShapedRowCacheKey key { line, int32_t(std::lround(style.font_size)) };
+        if (auto it = t.layout.shaped_rows.find(key); it != t.layout.shaped_rows.end())
+            return it->second;
+        auto text = shaping::build_shaping_text(source.line_text(line));
+        auto runs = line_runs(t, (*starts)[line], text, style, cx);
+        SharedLine shaped = std::make_shared<BackendLine>(window, std::move(text), std::move(runs), style);
+        t.layout.shaped_rows.insert_or_assign(key, shaped);
+        if (t.layout.shaped_rows.size() > 8192)
+            t.layout.shaped_rows.clear();
+        return shaped;
+    };
+    PlainLineLayouts plain;
+    plain.line_count = count;
+    plain.first_line = first;
+    for (size_t line = first; line < end; ++line)
+        plain.lines.push_back(shape(line));
+    size_t caret_line = size_t(t.content.rope().offset_to_point(t.cursor_offset()).row);
+    if (caret_line < first || caret_line >= end) {
+        plain.extra_line = caret_line;
+        plain.extra_layout = shape(caret_line);
+    }
+    t.layout.current = std::move(plain);
+    t.layout.line_starts = starts;
+}
+
+void lay_out_wrapped(TextInput& t, Bounds bounds, float visible_top, float visible_bottom, toolkit::TextStyle const& style,
+    toolkit::Window& window, TextInputContext& cx)
+{
+    auto snapshot = t.content.snapshot();
+    auto starts = snapshot.shared_line_starts();
+    auto& wrap = t.wrap;
+    auto job_before = wrap.pending_job;
+    t.maybe_recompute_wrap_rows(snapshot.as_shared_string(), starts, bounds.size.width, style.font_size, cx);
+    auto [width_key, columns] = wrap::wrap_width_key_and_columns(bounds.size.width, style.font_size);
+    size_t count = starts->size();
+    // Corrections made while a job started in an earlier frame runs are kept as patches.
+    bool patching = wrap.pending_job && job_before && wrap.pending_job->generation == job_before->generation
+        && wrap.pending_job->width_key == width_key && wrap.pending_job->line_count == count;
+    auto store_rows = [&](size_t line, size_t rows) {
+        size_t old = std::max<size_t>(wrap.rows_per_line[line], 1);
+        if (rows == old)
+            return;
+        wrap.rows_per_line[line] = rows;
+        if (patching)
+            t.push_interpolated_wrap_patch(width_key, line, old, rows);
+    };
+
+    LineTextSource source { snapshot.as_ref(), starts.get() };
+    // Lines edited since the last frame: re-estimated one by one, unless too many.
+    auto dirty = std::exchange(wrap.dirty_lines, {});
+    std::erase_if(dirty, [&](ByteRange& r) {
+        r.end = std::min(r.end, count);
+        return r.start >= r.end;
+    });
+    std::sort(dirty.begin(), dirty.end(), [](ByteRange a, ByteRange b) { return a.start < b.start; });
+    std::vector<ByteRange> merged;
+    for (auto r : dirty) {
+        if (!merged.empty() && r.start <= merged.back().end)
+            merged.back().end = std::max(merged.back().end, r.end);
+        else
+            merged.push_back(r);
+    }
+    size_t covered = 0;
+    for (auto r : merged)
+        covered += r.len();
+    if (covered > 128)
+        wrap.full_rewrap_needed = true;
+    else
+        for (auto r : merged)
+            for (size_t line = r.start; line < r.end; ++line)
+                store_rows(line, wrap::estimate_wrap_rows_for_line(source.line_text(line), columns));
+
+    // The lines in view are shaped and their exact rows replace the estimates.
+    auto tops = wrap::line_tops_for_rows(wrap.rows_per_line, style.line_height);
+    auto [first, end] = wrap::visible_wrapped_line_range(tops, count, style.line_height, visible_top, visible_bottom);
+    WrappedLayouts wrapped;
+    wrapped.first_line = first;
+    for (size_t line = first; line < end; ++line) {
+        auto text = shaping::build_shaping_text(source.line_text(line));
+        auto runs = line_runs(t, (*starts)[line], text, style, cx);
+        auto shaped = std::make_shared<BackendWrappedLine>(window, std::move(text), std::move(runs), style, bounds.size.width);
+        store_rows(line, shaped->row_count());
+        wrapped.lines.push_back(std::move(shaped));
+    }
+    wrapped.line_tops = wrap::line_tops_for_rows(wrap.rows_per_line, style.line_height);
+    wrapped.line_rows = wrap.rows_per_line;
+    size_t total = 0;
+    for (size_t rows : wrap.rows_per_line)
+        total += std::max<size_t>(rows, 1);
+    // The element's height came from the table before this frame's corrections.
+    if (!wrap.measured_rows || wrap.measured_rows->first != total)
+        cx.notify();
+    wrap.measured_rows = std::pair { total, bounds.size.width };
+    t.layout.current = std::move(wrapped);
+    t.layout.line_starts = starts;
+}
+
+/// Selection, text, marked text and caret, from the layout of the last prepaint.
+void paint_text(TextInput const& t, TextPaintState const& state, bool focused, toolkit::Window& window)
+{
+    float lh = state.line_height;
+    auto paint_rect = [&](float x0, float x1, float y, float h, Rgba color) {
+        toolkit::Quad quad;
+        quad.bounds = { { std::min(x0, x1), y }, { std::abs(x1 - x0), h } };
+        quad.background = toolkit::Background::solid(color);
+        window.paint_quad(quad);
+    };
+    auto const& starts = *t.layout.line_starts;
+    auto const sel = t.selection.selected_range;
+    Point origin = state.bounds.origin;
+    if (t.content.len() == 0 && !t.placeholder.empty()) {
+        auto style = window.text_style();
+        style.color = t.style.placeholder_color;
+        window.text_backend().layout_text(t.placeholder.view(), style, std::nullopt)->paint(Bounds { origin, { state.bounds.size.width, lh } }, window);
+    }
+    if (auto const* wrapped = std::get_if<WrappedLayouts>(&*t.layout.current)) {
+        for (size_t i = 0; i < wrapped->lines.size(); ++i) {
+            size_t line = wrapped->first_line + i;
+            auto const& shaped = *wrapped->lines[i];
+            float top = origin.y + wrapped->line_tops[line];
+            size_t start = starts[line];
+            if (!sel.empty() && sel.start <= start + shaped.len() && sel.end >= start) {
+                auto rows = shaped.wrap_starts();
+                rows.insert(rows.begin(), 0);
+                for (size_t r = 0; r < rows.size(); ++r) {
+                    size_t row_start = rows[r], row_end = r + 1 < rows.size() ? rows[r + 1] : shaped.len();
+                    size_t a = std::max(sel.start, start + row_start), b = std::min(sel.end, start + row_end);
+                    if (a > b || (a == b && sel.end <= start + row_end))
+                        continue;
+                    float x0 = shaped.position_for_index(a - start, lh).value_or(Point {}).x;
+                    bool to_edge = sel.end > start + row_end;
+                    float x1 = to_edge ? state.bounds.size.width : shaped.position_for_index(b - start, lh).value_or(Point {}).x;
+                    paint_rect(origin.x + x0, origin.x + x1, top + float(r) * lh, lh, t.style.selection_color);
+                }
+            }
+            shaped.paint({ origin.x, top }, lh, window);
+        }
+    } else {
+        auto const& plain = std::get<PlainLineLayouts>(*t.layout.current);
+        auto each_line = [&](auto&& fn) {
+            for (size_t i = 0; i < plain.lines.size(); ++i)
+                fn(plain.first_line + i, *plain.lines[i]);
+            if (plain.extra_line && plain.extra_layout)
+                fn(*plain.extra_line, *plain.extra_layout);
+        };
+        float x0 = origin.x - t.layout.scroll_x;
+        auto line_top = [&](size_t line) { return origin.y + float(line) * lh; };
+        each_line([&](size_t line, LaidOutLine const& shaped) {
+            size_t start = starts[line];
+            size_t end = start + shaped.len();
+            if (sel.empty() || sel.end < start || sel.start > end)
+                return;
+            float a = shaped.x_for_index(std::max(sel.start, start) - start);
+            float b = sel.end > end ? shaped.width() + lh / 3 : shaped.x_for_index(sel.end - start);
+            paint_rect(x0 + a, x0 + b, line_top(line), lh, t.style.selection_color);
+        });
+        each_line([&](size_t line, LaidOutLine const& shaped) { shaped.paint({ x0, line_top(line) }, lh, window); });
+    }
+    if (auto marked = t.selection.marked_range) {
+        auto at = t.hotspot_position(marked->start);
+        auto end = t.hotspot_position(marked->end);
+        if (at && end && end->y == at->y)
+            window.paint_underline({ at->x, at->y + lh - 2 }, end->x - at->x, toolkit::TextUnderlineStyle { 1.5f, t.style.cursor_color, false }, t.style.cursor_color);
+    }
+    if (focused && sel.empty())
+        if (auto at = t.hotspot_position(t.cursor_offset()))
+            paint_rect(at->x, at->x + 2, at->y + 2, lh - 4, t.style.cursor_color);
+}
+
 toolkit::Rgba to_rgba(Rgba c) { return c; }
 
 }
@@ -207,7 +493,15 @@ toolkit::AnyElement TextInput::render(toolkit::Window& window, TextInputContext&
     auto const& inherited = window.text_style();
     float line_height = line_height_override.value_or(window.line_height());
     size_t lines = size_t(content.rope().lines()) + 1;
-    size_t rows = multiline ? std::max<size_t>({ lines, min_rows, 1 }) : 1;
+    // Soft-wrapped inputs are as tall as their row table says (estimates for
+    // lines not yet shown, exact rows for lines shaped so far).
+    size_t visual_rows = lines;
+    if (multiline && soft_wrap && wrap.rows_per_line.size() == lines) {
+        visual_rows = 0;
+        for (size_t r : wrap.rows_per_line)
+            visual_rows += std::max<size_t>(r, 1);
+    }
+    size_t rows = multiline ? std::max<size_t>({ visual_rows, min_rows, 1 }) : 1;
 
     auto run = [weak](TextInputCommand command) {
         return [weak, command](auto const&, toolkit::Window&, toolkit::App& app) {
@@ -219,49 +513,16 @@ toolkit::AnyElement TextInput::render(toolkit::Window& window, TextInputContext&
     auto text_area = toolkit::canvas<TextPaintState>(
         [weak, line_height, inherited](Bounds bounds, toolkit::Window& window, toolkit::App& app) {
             (void)weak.update(app, [&](TextInput& t, TextInputContext& cx) {
-                auto snapshot = t.content.snapshot();
-                auto starts = snapshot.shared_line_starts();
-                if (t.multiline && t.soft_wrap)
-                    t.maybe_recompute_wrap_rows(snapshot.as_shared_string(), starts, bounds.size.width, inherited.font_size, cx);
-                // Shape the lines in view (and the caret's line).
-                size_t count = starts->size();
-                size_t first = 0, end = count;
-                if (t.multiline) {
-                    float top = std::max(0.0f, -bounds.origin.y);
-                    first = std::min(count, size_t(top / line_height));
-                    end = std::min(count, first + size_t(window.bounds().size.height / line_height) + plain_window_margin_lines + 1);
-                }
-                LineTextSource source { snapshot.as_ref(), starts.get() };
                 auto style = inherited;
                 style.color = t.style.text_color;
-                style.white_space = toolkit::WhiteSpace::NoWrap;
-                auto shape = [&](size_t line) -> SharedLine {
-                    ShapedRowCacheKey key { line, int32_t(std::lround(style.font_size)) };
-                    if (auto it = t.layout.shaped_rows.find(key); it != t.layout.shaped_rows.end())
-                        return it->second;
-                    auto text = shaping::build_shaping_text(source.line_text(line));
-                    size_t line_start = (*starts)[line];
-                    auto highlights = t.highlights_for_range(line_start, line_start + text.size(), cx);
-                    auto runs = highlight::runs_for_line(toolkit::font_for_style(style), toolkit::text_color(style.color), line_start,
-                        text.size(), highlights ? highlights.get() : nullptr);
-                    SharedLine shaped = std::make_shared<BackendLine>(window, std::move(text), std::move(runs), style);
-                    t.layout.shaped_rows.insert_or_assign(key, shaped);
-                    if (t.layout.shaped_rows.size() > 8192)
-                        t.layout.shaped_rows.clear();
-                    return shaped;
-                };
-                PlainLineLayouts plain;
-                plain.line_count = count;
-                plain.first_line = first;
-                for (size_t line = first; line < end; ++line)
-                    plain.lines.push_back(shape(line));
-                size_t caret_line = size_t(t.content.rope().offset_to_point(t.cursor_offset()).row);
-                if (caret_line < first || caret_line >= end) {
-                    plain.extra_line = caret_line;
-                    plain.extra_layout = shape(caret_line);
-                }
-                t.layout.current = std::move(plain);
-                t.layout.line_starts = starts;
+                style.line_height = line_height;
+                // The band of the text area the window shows.
+                float visible_top = std::max(0.0f, -bounds.origin.y);
+                float visible_bottom = std::max(visible_top, window.bounds().size.height - bounds.origin.y);
+                if (t.multiline && t.soft_wrap)
+                    lay_out_wrapped(t, bounds, visible_top, visible_bottom, style, window, cx);
+                else
+                    lay_out_plain(t, bounds, visible_top, visible_bottom, style, window, cx);
                 t.layout.bounds = bounds;
                 t.layout.line_height = line_height;
             });
@@ -274,50 +535,8 @@ toolkit::AnyElement TextInput::render(toolkit::Window& window, TextInputContext&
             TextInput const& t = input->read(app);
             if (focused)
                 window.handle_input(t.focus_handle, std::make_shared<TextInputHandler>(weak));
-            if (!t.layout.current)
-                return;
-            auto const& plain = std::get<PlainLineLayouts>(*t.layout.current);
-            float lh = state.line_height;
-            auto line_top = [&](size_t line) { return state.bounds.origin.y + float(line) * lh; };
-            auto paint_rect = [&](float x0, float x1, float y, float h, Rgba color) {
-                toolkit::Quad quad;
-                quad.bounds = { { std::min(x0, x1), y }, { std::abs(x1 - x0), h } };
-                quad.background = toolkit::Background::solid(to_rgba(color));
-                window.paint_quad(quad);
-            };
-            auto const& starts = *t.layout.line_starts;
-            auto const sel = t.selection.selected_range;
-            auto each_line = [&](auto&& fn) {
-                for (size_t i = 0; i < plain.lines.size(); ++i)
-                    fn(plain.first_line + i, *plain.lines[i]);
-                if (plain.extra_line && plain.extra_layout)
-                    fn(*plain.extra_line, *plain.extra_layout);
-            };
-            float x0 = state.bounds.origin.x - t.layout.scroll_x;
-            // Selection under the text, then the text, then the caret.
-            each_line([&](size_t line, LaidOutLine const& shaped) {
-                size_t start = starts[line];
-                size_t end = start + shaped.len();
-                if (sel.empty() || sel.end < start || sel.start > end)
-                    return;
-                float a = shaped.x_for_index(std::max(sel.start, start) - start);
-                float b = sel.end > end ? shaped.width() + lh / 3 : shaped.x_for_index(sel.end - start);
-                paint_rect(x0 + a, x0 + b, line_top(line), lh, t.style.selection_color);
-            });
-            if (t.content.len() == 0 && !t.placeholder.empty()) {
-                auto style = window.text_style();
-                style.color = t.style.placeholder_color;
-                window.text_backend().layout_text(t.placeholder.view(), style, std::nullopt)->paint(Bounds { state.bounds.origin, { state.bounds.size.width, lh } }, window);
-            }
-            each_line([&](size_t line, LaidOutLine const& shaped) { shaped.paint({ x0, line_top(line) }, lh, window); });
-            if (auto marked = t.selection.marked_range) {
-                if (auto at = t.hotspot_position(marked->start); at)
-                    if (auto end = t.hotspot_position(marked->end); end && end->y == at->y)
-                        window.paint_underline({ at->x, at->y + lh - 2 }, end->x - at->x, toolkit::TextUnderlineStyle { 1.5f, to_rgba(t.style.cursor_color), false }, to_rgba(t.style.cursor_color));
-            }
-            if (focused && sel.empty())
-                if (auto at = t.hotspot_position(t.cursor_offset()))
-                    paint_rect(at->x, at->x + 2, at->y + 2, lh - 4, t.style.cursor_color);
+            if (t.layout.current)
+                paint_text(t, state, focused, window);
         });
     text_area.style().width = toolkit::relative(1);
     text_area.style().height = toolkit::px(float(rows) * line_height);

@@ -115,11 +115,30 @@ std::pair<size_t, size_t> TextInput::logical_row_boundaries(size_t offset) const
 
 std::pair<size_t, size_t> TextInput::row_boundaries(size_t offset) const
 {
-    if (text().empty())
+    size_t len = content.len();
+    if (len == 0)
         return { 0, 0 };
-    // Visual rows come only from a wrapped layout, which this input paints
-    // unwrapped for now; logical rows are its rows.
-    return logical_row_boundaries(offset);
+    offset = std::min(offset, len);
+    auto const* wrapped = layout.current ? std::get_if<WrappedLayouts>(&*layout.current) : nullptr;
+    if (!multiline || !soft_wrap || !wrapped || !layout.line_starts)
+        return logical_row_boundaries(offset);
+    auto const& starts = *layout.line_starts;
+    auto [line, local] = line_and_local(starts, starts.size(), offset);
+    auto const* shaped = wrapped->line(line);
+    if (!shaped)
+        return logical_row_boundaries(offset);
+    size_t start = line < starts.size() ? starts[line] : 0;
+    size_t next = line + 1 < starts.size() ? starts[line + 1] : len;
+    if (shaped->len() == 0 && next > start)
+        return logical_row_boundaries(offset); // a stale layout
+    auto ends = shaped->wrap_starts();
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    ends.push_back(shaped->len());
+    local = std::min(local, shaped->len());
+    size_t k = size_t(std::lower_bound(ends.begin(), ends.end(), local) - ends.begin());
+    size_t row_start = k == 0 ? 0 : ends[k - 1];
+    return { std::min(start + row_start, len), std::min(start + ends[std::min(k, ends.size() - 1)], len) };
 }
 
 std::optional<Point> TextInput::caret_point_for_hit_testing(size_t offset) const
@@ -135,6 +154,17 @@ std::optional<Point> TextInput::hotspot_position(size_t offset) const
     if (!layout.bounds || !layout.current || !layout.line_starts)
         return std::nullopt;
     offset = content.rope().floor_char_boundary(offset);
+    if (auto const* wrapped = std::get_if<WrappedLayouts>(&*layout.current)) {
+        auto [line, local] = line_and_local(*layout.line_starts, wrapped->line_tops.size(), offset);
+        auto const* shaped = wrapped->line(line);
+        if (!shaped)
+            return std::nullopt;
+        auto at = shaped->position_for_index(std::min(local, shaped->len()), line_height_or_default());
+        if (!at)
+            return std::nullopt;
+        float top = line < wrapped->line_tops.size() ? wrapped->line_tops[line] : 0;
+        return Point { layout.bounds->origin.x + at->x, layout.bounds->origin.y + top + at->y };
+    }
     auto const& plain = std::get<PlainLineLayouts>(*layout.current);
     auto [line, local] = line_and_local(*layout.line_starts, plain.line_count, offset);
     auto const* shaped = shaped_line(plain, line);
@@ -164,9 +194,11 @@ std::optional<float> TextInput::cursor_content_x(size_t offset) const
 {
     if (!layout.current || !layout.line_starts)
         return std::nullopt;
-    auto const& plain = std::get<PlainLineLayouts>(*layout.current);
-    auto [line, local] = line_and_local(*layout.line_starts, plain.line_count, offset);
-    auto const* shaped = shaped_line(plain, line);
+    auto const* plain = std::get_if<PlainLineLayouts>(&*layout.current);
+    if (!plain)
+        return std::nullopt;
+    auto [line, local] = line_and_local(*layout.line_starts, plain->line_count, offset);
+    auto const* shaped = shaped_line(*plain, line);
     if (!shaped)
         return std::nullopt;
     return shaped->x_for_index(std::min(local, shaped->len()));
@@ -176,6 +208,15 @@ size_t TextInput::index_for_position(Point point) const
 {
     if (content.len() == 0 || !layout.current || !layout.line_starts || !layout.bounds)
         return 0;
+    if (auto const* wrapped = std::get_if<WrappedLayouts>(&*layout.current)) {
+        float y = point.y - layout.bounds->origin.y;
+        size_t line = wrap::wrapped_line_index_for_y(wrapped->line_tops, wrapped->line_tops.size(), y);
+        size_t local = 0;
+        if (auto const* shaped = wrapped->line(line))
+            local = shaped->index_for_position({ point.x - layout.bounds->origin.x, y - wrapped->line_tops[line] }, line_height_or_default());
+        size_t start = line < layout.line_starts->size() ? (*layout.line_starts)[line] : 0;
+        return std::min(start + local, content.len());
+    }
     auto const& plain = std::get<PlainLineLayouts>(*layout.current);
     float row_f = std::floor((point.y - layout.bounds->origin.y) / line_height_or_default());
     long row = std::isnan(row_f) ? 0 : long(std::clamp(row_f, -1e9f, 1e9f));

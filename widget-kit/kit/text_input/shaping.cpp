@@ -105,3 +105,34 @@ size_t wrap::wrapped_line_index_for_y(std::vector<float> const& tops, size_t cou
 }
 
 }
+
+namespace widget_kit {
+
+std::pair<size_t, size_t> wrap::visible_wrapped_line_range(std::vector<float> const& tops, size_t count, float line_height, float top, float bottom)
+{
+    if (count == 0)
+        return { 0, 0 };
+    size_t n = std::min(count, tops.size());
+    float margin = line_height > 0 ? 2 * line_height : 2;
+    float from = std::max(top - margin, 0.0f);
+    float to = std::max(bottom, top) + margin;
+    auto begin = tops.begin(), end = tops.begin() + ptrdiff_t(n);
+    size_t not_below = size_t(std::upper_bound(begin, end, from) - begin);
+    size_t first = not_below == 0 ? 0 : not_below - 1;
+    size_t last = size_t(std::upper_bound(begin, end, to) - begin);
+    return { first, std::max(last, first + 1) };
+}
+
+std::vector<float> wrap::line_tops_for_rows(std::vector<size_t> const& rows, float line_height)
+{
+    std::vector<float> tops;
+    tops.reserve(rows.size());
+    float top = 0;
+    for (size_t r : rows) {
+        tops.push_back(top);
+        top += float(std::max<size_t>(r, 1)) * line_height;
+    }
+    return tops;
+}
+
+}

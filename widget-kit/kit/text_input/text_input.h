@@ -143,7 +143,37 @@ struct PlainLineLayouts {
     SharedLine extra_layout;
 };
 
-using TextInputLayout = std::variant<PlainLineLayouts>;
+/// One logical line broken into rows at the wrap width.
+class LaidOutWrappedLine {
+public:
+    virtual ~LaidOutWrappedLine() = default;
+    virtual size_t len() const = 0;
+    virtual size_t row_count() const = 0;
+    /// The byte index where each row after the first starts.
+    virtual std::vector<size_t> wrap_starts() const = 0;
+    /// The caret's top-left for byte `index`, relative to the line's top-left.
+    virtual std::optional<Point> position_for_index(size_t index, float line_height) const = 0;
+    /// The byte index nearest a point relative to the line's top-left.
+    virtual size_t index_for_position(Point position, float line_height) const = 0;
+    virtual void paint(Point origin, float line_height, toolkit::Window& window) const = 0;
+};
+using SharedWrappedLine = std::shared_ptr<LaidOutWrappedLine const>;
+
+/// Soft-wrapped lines: the shaped lines of a window, and the top of every
+/// logical line (from the row table) for placing and hit-testing them.
+struct WrappedLayouts {
+    std::vector<SharedWrappedLine> lines;
+    size_t first_line = 0;
+    std::vector<float> line_tops;
+    std::vector<size_t> line_rows;
+
+    LaidOutWrappedLine const* line(size_t index) const
+    {
+        return index >= first_line && index - first_line < lines.size() ? lines[index - first_line].get() : nullptr;
+    }
+};
+
+using TextInputLayout = std::variant<PlainLineLayouts, WrappedLayouts>;
 
 struct ShapedRowCacheKey {
     size_t line_ix = 0;
@@ -417,6 +447,10 @@ size_t estimate_wrap_rows_for_line(std::string_view line, size_t columns);
 void estimate_wrap_rows_with_line_starts(std::string_view text, std::vector<size_t> const& line_starts, size_t columns,
     std::vector<size_t>& out);
 size_t wrapped_line_index_for_y(std::vector<float> const& tops, size_t count, float y);
+/// The logical lines to shape for a visible band, with a margin of two line heights.
+std::pair<size_t, size_t> visible_wrapped_line_range(std::vector<float> const& tops, size_t count, float line_height, float top, float bottom);
+/// Tops of each logical line: 0, then each line's rows (at least 1) times the line height.
+std::vector<float> line_tops_for_rows(std::vector<size_t> const& rows, float line_height);
 /// (width key, columns) for a bounds width and font size.
 std::pair<int32_t, size_t> wrap_width_key_and_columns(float bounds_width, float font_size);
 
