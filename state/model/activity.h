@@ -31,6 +31,8 @@ struct DiagnosticEntry {
 
 /// One line of a repository's command log, written by the reducer.
 struct CommandLogEntry {
+    /// The tracked operation whose result was being applied when the entry was written.
+    std::optional<GitOperationId> operation_id;
     WallTime time;
     bool ok = true;
     std::string command;
@@ -64,6 +66,7 @@ struct GitHookOperation {
     std::optional<std::string> detail;
     WallTime started_at;
     std::optional<WallTime> finished_at;
+    std::optional<std::chrono::nanoseconds> duration;
     std::shared_ptr<std::deque<GitHookOutputChunk>> output = std::make_shared<std::deque<GitHookOutputChunk>>();
     std::optional<uint64_t> output_generation; // the model generation that made `output` its own
     GitOperationId id;

@@ -136,6 +136,8 @@ struct RepoState {
     std::vector<CommandLogEntry> command_log;
     std::vector<GitHookOperation> git_hook_operations;
     uint64_t hook_activity_rev = 0;
+    /// Set only while the result of this tracked operation is being applied.
+    std::optional<GitOperationId> finishing_operation;
     uint64_t action_rev = 0;
     uint32_t actions_in_flight = 0;
     uint32_t commits_in_flight = 0;

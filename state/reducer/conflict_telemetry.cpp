@@ -67,6 +67,7 @@ std::string conflict_autosolve_telemetry_summary(ConflictAutosolveMode mode, std
 void push_action_log(RepoState& repo, bool ok, std::string command, std::string summary, std::optional<foundation::Error> const& error)
 {
     CommandLogEntry entry;
+    entry.operation_id = repo.finishing_operation;
     entry.time = WallTime::now();
     entry.ok = ok;
     entry.command = std::move(command);

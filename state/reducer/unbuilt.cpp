@@ -364,20 +364,10 @@ void add_manual_alignment(EffectList&, OpenRepos&, RepoId, RepoPath, ManualAlign
 void clear_manual_alignments(EffectList&, OpenRepos&, RepoId, RepoPath, uint64_t) { handler_not_built("merge_editor::clear_manual_alignments"); }
 }
 
-namespace hooks {
-void started(RepoState&, GitOperationId, std::string, std::optional<std::string>, WallTime) { handler_not_built("hooks::started"); }
-void apply_event(RepoState&, uint64_t, GitOperationId, GitOperationEvent) { handler_not_built("hooks::apply_event"); }
-}
-
 namespace completions {
 void repo_action_finished(EffectList&, AppState&, RepoId, RepoActionKind, foundation::Result<void>) { handler_not_built("completions::repo_action_finished"); }
 }
 
-void git_operation_finished(EffectList&, RepoHandles&, uint64_t&, AppState&, RepoId, GitOperationId, GitOperationOuterOutcome, std::chrono::nanoseconds,
-    Box<InternalMsg>)
-{
-    handler_not_built("reducer::git_operation_finished");
-}
 void clone_repo_finished(EffectList&, AppState&, std::string, Path, foundation::Result<CommandOutput>) { handler_not_built("reducer::clone_repo_finished"); }
 void commit_finished(EffectList&, AppState&, RepoId, foundation::Result<CommitOperationOutcome>, CommitKind) { handler_not_built("reducer::commit_finished"); }
 void safe_push_after_commit_finished(EffectList&, RepoHandles&, AppState&, RepoId, SafePushAfterCommitContext, std::optional<StagedGitAuth>,
