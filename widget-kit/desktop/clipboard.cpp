@@ -1,5 +1,8 @@
 #include "widget-kit/desktop/clipboard.h"
 
+#include "widget-kit/desktop/linux_gui_env.h"
+#include "widget-kit/desktop/x11_clipboard_bridge.h"
+
 #include "foundation/util/text_utils.h"
 #include "foundation/util/write_all.h"
 #include "toolkit/app/app.h"
@@ -85,13 +88,39 @@ void write_copy_diagnostic(CopySource source, size_t text_bytes, bool uses_x11_b
         std::fprintf(stderr, "Failed to write Quillmere copy crash diagnostics: %s\n", written.error().c_str());
 }
 
+void write_text_to_x11(std::string text)
+{
+    // One bridge per thread, opened on the first copy and kept while it works.
+    thread_local std::unique_ptr<X11ClipboardBridge> slot;
+    std::string failure;
+    if (!slot) {
+        auto opened = X11ClipboardBridge::open();
+        if (opened)
+            slot = std::move(*opened);
+        else
+            failure = opened.error();
+    }
+    if (slot) {
+        if (auto stored = slot->store(std::move(text)); !stored) {
+            failure = stored.error();
+            slot.reset();
+        }
+    }
+    if (!failure.empty())
+        std::fprintf(stderr, "Failed to copy text through the X11 clipboard bridge: %s\n", failure.c_str());
+}
+
 void write_text(toolkit::App& app, std::string text, CopySource source)
 {
-    // FIXME: under WSLg (WSL with both DISPLAY and WAYLAND_DISPLAY) copies
-    // should go through an X11 selection owner of our own; until that bridge
-    // exists they use the framework's clipboard like every other desktop.
-    write_copy_diagnostic(source, text.size(), false);
-    app.platform().write_clipboard_text(text);
+    // Under WSLg the framework's clipboard does not reach Windows
+    // applications; our own X11 selection owner does.
+    auto environment = LinuxGuiEnvironment::detect();
+    bool bridge = environment.is_wsl && environment.has_display && environment.has_wayland_display;
+    write_copy_diagnostic(source, text.size(), bridge);
+    if (bridge)
+        write_text_to_x11(std::move(text));
+    else
+        app.platform().write_clipboard_text(text);
 }
 
 std::optional<std::string> read_text(toolkit::App& app) { return app.platform().read_clipboard_text(); }

@@ -42,6 +42,9 @@ inline constexpr std::string_view framework_backend_label = "sdl";
 
 /// Records the copy, then puts `text` on the clipboard.
 void write_text(toolkit::App& app, std::string text, CopySource source);
+/// Puts `text` on CLIPBOARD through this thread's X11 bridge; a failure is
+/// one line on standard error and drops the bridge (the next copy opens another).
+void write_text_to_x11(std::string text);
 /// The clipboard's text, if it holds any.
 std::optional<std::string> read_text(toolkit::App& app);
 /// Rewrites the diagnostic file; a failure is one line on standard error.

@@ -155,3 +155,19 @@ TEST(Clipboard, DiagnosticsFallBackToHomeAndReportAFailure)
         "Failed to write Quillmere copy crash diagnostics: XDG_STATE_HOME and HOME are unset\n");
     EXPECT_EQ(clipboard::env_value("QUILLMERE_SURELY_UNSET"), "<unset>");
 }
+
+TEST(Clipboard, UnderWslgCopiesGoThroughTheX11BridgeAndReportItsFailure)
+{
+    test_support::TempDir dir;
+    ScopedEnv state("XDG_STATE_HOME", dir.path().c_str()), wsl("WSL_DISTRO_NAME", "Debian"),
+        display("DISPLAY", ":4242"), wayland("WAYLAND_DISPLAY", "wayland-0");
+    toolkit::HeadlessPlatform platform;
+    toolkit::App app(platform);
+    testing::internal::CaptureStderr();
+    clipboard::write_text(app, "abc", CopySource::ContextMenu); // no X server on :4242
+    auto err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(err.starts_with("Failed to copy text through the X11 clipboard bridge: ")) << err;
+    EXPECT_FALSE(clipboard::read_text(app).has_value()); // no fallback to the framework clipboard
+    auto log = dir / "quillmere" / "crashes" / ("last-operation-" + std::to_string(getpid()) + ".log");
+    EXPECT_NE(foundation::file_io::read_whole_file(log).value().find("clipboard_backend=x11\n"), std::string::npos);
+}
