@@ -35,19 +35,6 @@ bool write_file(std::filesystem::path const& path, std::string const& bytes)
     return static_cast<bool>(out);
 }
 
-bool same_time(git_index_time const& stored, timespec const& now)
-{
-    return stored.seconds == static_cast<int32_t>(now.tv_sec) && stored.nanoseconds == static_cast<uint32_t>(now.tv_nsec);
-}
-
-// An entry written in the same second as the index (or later) cannot be
-// trusted from its stat data alone; a rewrite with a later index time settles it.
-bool racy(git_index_entry const& entry, timespec const& index_mtime)
-{
-    return entry.mtime.seconds > index_mtime.tv_sec
-        || (entry.mtime.seconds == index_mtime.tv_sec && entry.mtime.nanoseconds >= index_mtime.tv_nsec);
-}
-
 git_index_entry with_stat(git_index_entry const& entry, struct stat const& st)
 {
     git_index_entry fresh = entry;
@@ -109,9 +96,9 @@ bool refresh_entries(git_repository* repo, git_index* index, std::filesystem::pa
             continue;
         if (((st.st_mode & S_IXUSR) != 0) != (entry->mode == executable_mode))
             continue;
-        bool stat_same = same_time(entry->mtime, st.st_mtim) && same_time(entry->ctime, st.st_ctim)
+        bool stat_same = tracked::same_time(entry->mtime, st.st_mtim) && tracked::same_time(entry->ctime, st.st_ctim)
             && entry->ino == static_cast<uint32_t>(st.st_ino) && entry->dev == static_cast<uint32_t>(st.st_dev);
-        if (stat_same && !smudged && !racy(*entry, index_mtime))
+        if (stat_same && !smudged && !tracked::racy(*entry, index_mtime))
             continue;
         // Modified within this second: a rewrite now would leave it racy again.
         if (st.st_mtim.tv_sec >= now)

@@ -46,19 +46,6 @@ libgit::Config config_of(git_repository* repo)
     return libgit::Config(raw);
 }
 
-bool same_time(git_index_time const& stored, struct timespec const& disk)
-{
-    return stored.seconds == static_cast<int32_t>(disk.tv_sec) && stored.nanoseconds == static_cast<uint32_t>(disk.tv_nsec);
-}
-
-// Written in the same instant as the index or later: the stat data cannot
-// tell a later change of the same size apart.
-bool racy(git_index_entry const& entry, struct timespec const& index_mtime)
-{
-    return entry.mtime.seconds > index_mtime.tv_sec
-        || (entry.mtime.seconds == index_mtime.tv_sec && entry.mtime.nanoseconds >= index_mtime.tv_nsec);
-}
-
 Verdict compare(git_index_entry const& entry, std::string const& full_path, struct stat& st, struct timespec const& index_mtime,
     bool filemode)
 {
@@ -203,6 +190,17 @@ std::vector<std::optional<git_oid>> hash_converted(git_repository* repo, std::fi
     return ids;
 }
 
+}
+
+bool same_time(git_index_time const& stored, struct timespec const& disk)
+{
+    return stored.seconds == static_cast<int32_t>(disk.tv_sec) && stored.nanoseconds == static_cast<uint32_t>(disk.tv_nsec);
+}
+
+bool racy(git_index_entry const& entry, struct timespec const& index_mtime)
+{
+    return entry.mtime.seconds > index_mtime.tv_sec
+        || (entry.mtime.seconds == index_mtime.tv_sec && entry.mtime.nanoseconds >= index_mtime.tv_nsec);
 }
 
 bool supported(git_repository* repo, git_index* index)

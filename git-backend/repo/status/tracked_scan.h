@@ -33,6 +33,13 @@ struct Scan {
     std::vector<Refreshable> refreshable;
 };
 
+/// Whether the index records the file's time to the nanosecond.
+bool same_time(git_index_time const& stored, struct timespec const& disk);
+
+/// Whether an entry was written in the same instant as the index or later:
+/// its stat data cannot tell a later change of the same size apart.
+bool racy(git_index_entry const& entry, struct timespec const& index_mtime);
+
 /// Whether the scan can stand in for libgit2's comparison here: paths are
 /// case-sensitive and not recomposed, symbolic links are links, and the
 /// index lists every file (no sparse folders).
