@@ -146,7 +146,8 @@ GeneratedRepo generate_repository(RepoGeneratorSpec const& spec)
 
 GeneratedRepo cached_repository(std::string const& name, RepoGeneratorSpec const& spec)
 {
-    std::string key = fmt::format("{}-{}-{}-{}-{}-{}-{}-{}-{}-{}-{}-{}", spec.commits, spec.files, spec.files_per_commit,
+    // The first number names the generator's stream format: change it with the stream.
+    std::string key = fmt::format("1-{}-{}-{}-{}-{}-{}-{}-{}-{}-{}-{}-{}", spec.commits, spec.files, spec.files_per_commit,
         spec.merge_every, spec.lines_per_file, spec.seed, spec.clock_skew_every, spec.tag_every, spec.submodule,
         spec.checkout, spec.bare, name);
     auto path = std::filesystem::temp_directory_path() / ("quillmere-bench-" + key);
