@@ -165,9 +165,23 @@ foundation::Result<foundation::Diff> diff_parsed(DiffContext const& context, Dif
         options.cancellation = *token;
     DiffTarget copy = target;
     auto parser = [copy](util::pipes::PipeReader& pipe) -> foundation::Result<foundation::Diff> {
-        std::string text = pipe.read_to_end();
+        // Read straight into the text in large steps and check it while git
+        // still writes, so little is left to do once it ends.
+        constexpr size_t step = 64 * 1024;
+        std::string text;
+        size_t checked = 0;
+        while (true) {
+            size_t filled = text.size();
+            text.resize(filled + step);
+            size_t n = pipe.read(text.data() + filled, step);
+            text.resize(filled + n);
+            if (n == 0)
+                break;
+            // A sequence cut at the end of a read is checked again with the next.
+            checked += foundation::text_utils::valid_utf8_prefix(std::string_view(text).substr(checked));
+        }
         pipe.close();
-        if (!foundation::text_utils::is_utf8(text))
+        if (checked != text.size())
             return std::unexpected(not_utf8("stream did not contain valid UTF-8"));
         return foundation::Diff::from_unified_owned(copy, std::move(text));
     };

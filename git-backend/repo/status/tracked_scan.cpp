@@ -113,9 +113,8 @@ bool attributes_may_convert(git_repository* repo, git_config* config, std::vecto
         if (path == ".gitattributes" || path.ends_with("/.gitattributes"))
             return true;
     }
-    std::filesystem::path git_dir = git_repository_path(repo);
     std::error_code ignored;
-    if (std::filesystem::exists(git_dir / "info" / "attributes", ignored))
+    if (std::filesystem::exists(std::filesystem::path(git_repository_commondir(repo)) / "info" / "attributes", ignored))
         return true;
     git_buf value = GIT_BUF_INIT;
     bool configured = config && git_config_get_path(&value, config, "core.attributesFile") == 0;
@@ -129,12 +128,11 @@ bool attributes_may_convert(git_repository* repo, git_config* config, std::vecto
         user_rules = std::filesystem::path(home) / ".config" / "git" / "attributes";
     if (!user_rules.empty() && std::filesystem::exists(user_rules, ignored))
         return true;
-    char const* autocrlf = nullptr;
     git_config_entry* crlf = nullptr;
     if (config && git_config_get_entry(&crlf, config, "core.autocrlf") == 0) {
-        autocrlf = crlf->value;
+        // "true" converts line ends both ways, "input" on the way in; a key without value is true.
         int as_bool = 0;
-        bool converts = git_config_parse_bool(&as_bool, autocrlf) == 0 ? as_bool != 0 : std::string_view(autocrlf) == "input";
+        bool converts = !crlf->value || (git_config_parse_bool(&as_bool, crlf->value) == 0 ? as_bool != 0 : std::string_view(crlf->value) == "input");
         git_config_entry_free(crlf);
         if (converts)
             return true;
