@@ -130,3 +130,25 @@ TEST_F(TextInputViewTest, SoftWrappedLinesTakeTheirRowsAndMoveByVisualRow)
     run(TextInputCommand::Down);
     EXPECT_EQ(selected(), (ByteRange { 86, 86 }));
 }
+
+TEST_F(TextInputViewTest, ASingleLineScrollsToKeepTheCaretInViewAndTheCaretBlinks)
+{
+    auto tw = open();
+    tw.window().focus(state().focus_handle);
+    tw.draw();
+    tw.window().dispatch_text_input(std::string(50, 'x'));
+    tw.draw();
+    auto bounds = *state().layout.bounds;
+    auto caret = state().hotspot_position(50);
+    ASSERT_TRUE(caret.has_value());
+    EXPECT_GT(state().layout.scroll_x, 0);
+    EXPECT_LE(caret->x, bounds.right());
+    EXPECT_GE(caret->x, bounds.origin.x);
+    EXPECT_EQ(state().index_for_position({ bounds.origin.x, bounds.origin.y + 5 }), size_t(state().layout.scroll_x / 8));
+
+    EXPECT_TRUE(state().interaction.cursor_visible);
+    tw.advance_clock(std::chrono::milliseconds(800));
+    EXPECT_FALSE(state().interaction.cursor_visible);
+    tw.advance_clock(std::chrono::milliseconds(800));
+    EXPECT_TRUE(state().interaction.cursor_visible);
+}

@@ -18,6 +18,8 @@ namespace widget_kit {
 namespace {
 
 constexpr size_t plain_window_margin_lines = 2;
+constexpr float caret_width = 2;
+constexpr auto caret_blink_interval = std::chrono::milliseconds(800);
 
 /// A line laid out by the window's text backend. With the shaping engine
 /// the layout knows where each byte is drawn; with the headless backend
@@ -299,7 +301,7 @@ std::vector<toolkit::TextRun> line_runs(TextInput& t, size_t line_start, std::st
         highlights ? highlights.get() : nullptr);
 }
 
-void lay_out_plain(TextInput& t, Bounds, float visible_top, float visible_bottom, toolkit::TextStyle style, toolkit::Window& window, TextInputContext& cx)
+void lay_out_plain(TextInput& t, Bounds bounds, float visible_top, float visible_bottom, toolkit::TextStyle style, toolkit::Window& window, TextInputContext& cx)
 {
     auto snapshot = t.content.snapshot();
     auto starts = snapshot.shared_line_starts();
@@ -332,6 +334,21 @@ void lay_out_plain(TextInput& t, Bounds, float visible_top, float visible_bottom
     if (caret_line < first || caret_line >= end) {
         plain.extra_line = caret_line;
         plain.extra_layout = shape(caret_line);
+    }
+    // Keep the caret in view: scroll the unwrapped lines sideways when it
+    // would leave the box, and never further than the caret's line needs.
+    if (auto const* caret_shape = caret_line >= first && caret_line < end ? plain.lines[caret_line - first].get() : plain.extra_layout.get()) {
+        float width = std::max(bounds.size.width, 1.0f);
+        size_t local = t.cursor_offset() - std::min(t.cursor_offset(), (*starts)[caret_line]);
+        float caret_x = caret_shape->x_for_index(std::min(local, caret_shape->len()));
+        if (t.interaction.reveal_cursor) {
+            if (caret_x - t.layout.scroll_x > width - caret_width)
+                t.layout.scroll_x = caret_x - width + caret_width;
+            else if (caret_x < t.layout.scroll_x)
+                t.layout.scroll_x = caret_x;
+            t.interaction.reveal_cursor = false;
+        }
+        t.layout.scroll_x = std::clamp(t.layout.scroll_x, 0.0f, std::max(0.0f, caret_shape->width() + caret_width - width));
     }
     t.layout.current = std::move(plain);
     t.layout.line_starts = starts;
@@ -476,9 +493,9 @@ void paint_text(TextInput const& t, TextPaintState const& state, bool focused, t
         if (at && end && end->y == at->y)
             window.paint_underline({ at->x, at->y + lh - 2 }, end->x - at->x, toolkit::TextUnderlineStyle { 1.5f, t.style.cursor_color, false }, t.style.cursor_color);
     }
-    if (focused && sel.empty())
+    if (focused && sel.empty() && t.interaction.cursor_visible)
         if (auto at = t.hotspot_position(t.cursor_offset()))
-            paint_rect(at->x, at->x + 2, at->y + 2, lh - 4, t.style.cursor_color);
+            paint_rect(at->x, at->x + caret_width, at->y + 2, lh - 4, t.style.cursor_color);
 }
 
 toolkit::Rgba to_rgba(Rgba c) { return c; }
@@ -489,6 +506,13 @@ toolkit::AnyElement TextInput::render(toolkit::Window& window, TextInputContext&
 {
     auto weak = cx.weak_entity();
     bool focused = window.is_focused(focus_handle);
+    if (focused != interaction.was_focused) {
+        interaction.cursor_visible = true;
+        if (focused)
+            start_caret_blink(cx);
+        else
+            interaction.blink_task.reset();
+    }
     interaction.was_focused = focused;
     auto const& inherited = window.text_style();
     float line_height = line_height_override.value_or(window.line_height());
@@ -549,6 +573,7 @@ toolkit::AnyElement TextInput::render(toolkit::Window& window, TextInputContext&
                     .flex_row()
                     .items_center()
                     .cursor(toolkit::CursorStyle::IBeam)
+                    .overflow_hidden()
                     .on_mouse_down(toolkit::MouseButton::Left,
                         [weak, focus = focus_handle](toolkit::MouseDownEvent const& e, toolkit::Window& window, toolkit::App& app) {
                             window.focus(focus);
@@ -705,6 +730,25 @@ toolkit::AnyElement TextInput::render_context_menu(toolkit::WeakEntity<TextInput
     }
     return toolkit::into_any(
         toolkit::deferred(toolkit::anchored().position(interaction.context_menu->position).child(std::move(menu))).priority(10000));
+}
+
+}
+
+namespace widget_kit {
+
+void TextInput::start_caret_blink(TextInputContext& cx)
+{
+    // Each tick flips the caret and schedules the next while the input lives.
+    auto tick = std::make_shared<std::function<void(toolkit::App&)>>();
+    *tick = [weak = cx.weak_entity(), tick_ref = std::weak_ptr(tick)](toolkit::App& app) {
+        (void)weak.update(app, [&](TextInput& t, TextInputContext& cx) {
+            t.interaction.cursor_visible = !t.interaction.cursor_visible;
+            cx.notify();
+            if (auto next = tick_ref.lock())
+                t.interaction.blink_task = app.timer(caret_blink_interval, [next](toolkit::App& a) { (*next)(a); });
+        });
+    };
+    interaction.blink_task = cx.app().timer(caret_blink_interval, [tick](toolkit::App& app) { (*tick)(app); });
 }
 
 }

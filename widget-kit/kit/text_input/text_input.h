@@ -423,6 +423,7 @@ private:
     /// Undo and redo: restores the top of `from`, keeping the current state on `to`.
     void step_history(std::vector<UndoSnapshot>& from, std::vector<UndoSnapshot>& to, TextInputContext& cx);
     toolkit::AnyElement render_context_menu(toolkit::WeakEntity<TextInput> weak);
+    void start_caret_blink(TextInputContext& cx);
     void move_vertically(float rows, bool select, TextInputContext& cx);
     /// Deletes the selection, or caret..offset when nothing is selected.
     void delete_to(size_t offset, TextInputContext& cx);
