@@ -286,6 +286,61 @@ TEST(StatusPipeline, AwkwardFilesAgreeWithGit)
     EXPECT_NE(lane_text(ours.unstaged).find("latin1-\xe9.txt"), std::string::npos);
 }
 
+TEST(StatusPipeline, ChangedShapesOfTheWorkTreeAgreeWithGit)
+{
+    struct Case {
+        char const* name;
+        std::function<void(TestRepo&)> change;
+    };
+    Case const cases[] = {
+        { "file replaced by a folder", [](TestRepo& repo) {
+             repo.remove("top.txt");
+             repo.write("top.txt/inside.txt", "i\n");
+         } },
+        { "folder replaced by a file", [](TestRepo& repo) {
+             std::filesystem::remove_all(repo / "dir");
+             repo.write("dir", "now a file\n");
+         } },
+        { "link replaced by a file", [](TestRepo& repo) {
+             repo.remove("link");
+             repo.write("link", "top.txt");
+         } },
+        { "executable bit set", [](TestRepo& repo) {
+             std::filesystem::permissions(repo / "top.txt", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+         } },
+        { "untracked beside ignored files in a tracked ignored folder", [](TestRepo& repo) {
+             repo.write("build/new.o", "o\n");
+             repo.write("build/notes.txt", "n\n");
+             repo.write("dir/deeper/new.txt", "n\n");
+             repo.write("dir/deeper/skip.o", "o\n");
+         } },
+        { "empty and ignored-only folders", [](TestRepo& repo) {
+             std::filesystem::create_directories(repo / "empty/inner");
+             repo.write("only-ignored/a.o", "o\n");
+         } },
+        { "link to a folder", [](TestRepo& repo) { std::filesystem::create_directory_symlink("dir", repo / "dirlink"); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto repo = TestRepo::init();
+        repo.write(".gitignore", "*.o\nbuild/\n");
+        repo.write("top.txt", "t\n");
+        repo.write("dir/a.txt", "a\n");
+        repo.write("dir/sub/b.txt", "b\n");
+        std::filesystem::create_symlink("top.txt", repo / "link");
+        repo.commit("tree");
+        repo.write("build/keep.txt", "k\n");
+        repo.git({ "add", "-f", "build/keep.txt" });
+        repo.git({ "commit", "-q", "-m", "tracked inside an ignored folder" });
+        c.change(repo);
+        Fixture fixture(repo.path());
+        Lanes ours = fixture.status();
+        Lanes git = git_status_lanes(repo);
+        EXPECT_EQ(lane_text(ours.staged), lane_text(git.staged));
+        EXPECT_EQ(lane_text(ours.unstaged), lane_text(git.unstaged));
+    }
+}
+
 TEST(StatusPipeline, DetachedHeadAndIntentToAdd)
 {
     auto repo = TestRepo::init();
