@@ -134,6 +134,7 @@ TEST(DateOrderWalk, AgreesWithGitDateOrderWhereClocksAreSkewed)
         { "generation v1", { { "-c", "commitGraph.generationVersion=1", "commit-graph", "write", "--reachable" } } },
         { "generation v2", { { "-c", "commitGraph.generationVersion=2", "commit-graph", "write", "--reachable" } } },
         { "split chain", { { "commit-graph", "write", "--split", "--stdin-commits" }, { "commit-graph", "write", "--reachable", "--split=no-merge" } } },
+        { "graph older than the newest commits", { { "commit-graph", "write", "--stdin-commits" } } },
     };
     struct Mode {
         HistoryMode mode;
