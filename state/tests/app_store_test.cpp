@@ -8,6 +8,7 @@
 #include "state/model/app.h"
 #include "state/msg/message.h"
 #include "state/store/effects/load_token.h"
+#include "state/tests/store_wait.h"
 #include "test-support/test_repo.h"
 
 #include <fmt/format.h>
@@ -60,18 +61,6 @@ Msg result(std::string head)
 uint64_t applied_count(AppState const& state)
 {
     return state.notifications.size();
-}
-
-// Waits for notifications until the snapshot satisfies `done`; a store that stops notifying fails the test.
-bool wait_for(AppStore const& store, std::function<bool(AppState const&)> const& done)
-{
-    for (;;) {
-        if (done(*store.snapshot()))
-            return true;
-        std::optional<StoreEvent> event;
-        if (store.events()->recv_timeout(std::chrono::seconds(60), event) != RecvStatus::Received)
-            return done(*store.snapshot());
-    }
 }
 
 StoreServices recording_services(std::shared_ptr<Applied> applied)

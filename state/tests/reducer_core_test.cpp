@@ -7,6 +7,7 @@
 #include "state/reducer/conflict_telemetry.h"
 #include "state/reducer/handler_calls.h"
 #include "state/reducer/reduce_inner.h"
+#include "state/tests/reducer_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -14,34 +15,9 @@ using namespace state;
 
 namespace {
 
-constexpr RepoId repo_a { 1 };
-constexpr RepoId not_open { 9 };
-
-struct Harness {
-    AppState state = AppState::new_window({});
-    reducer::RepoHandles handles;
-    uint64_t next_repo_id = 2;
-
-    Harness()
-    {
-        state.repos.push_back(RepoState::new_opening(repo_a, "/nonexistent/quillmere-core/r"));
-        state.active_repo = repo_a;
-    }
-
-    RepoState& repo() { return state.repos.at(0); }
-
-    EffectList reduce(Msg message)
-    {
-        EffectList effects;
-        reducer::reduce_inner(effects, handles, next_repo_id, state, std::move(message));
-        return effects;
-    }
-
-    void make_git_unavailable()
-    {
-        state.git_runtime.availability = foundation::process::git_executable_availability::Unavailable { "git: not found" };
-    }
-};
+using Harness = reducer_testing::ReducerHarness;
+using reducer_testing::not_open;
+using reducer_testing::repo_a;
 
 template<typename T>
 T const& only(EffectList const& effects)
@@ -233,7 +209,7 @@ TEST(ReducerCore, WorktreeOperationsCountApartFromLocalActions)
 
     // Paths that cannot be resolved on disk are used as built.
     EffectList effects = h.reduce(Msg(message::RemoveWorktree { repo_a, "wt" }));
-    EXPECT_EQ(only<effect::RemoveWorktree>(effects).path, "/nonexistent/quillmere-core/r/wt");
+    EXPECT_EQ(only<effect::RemoveWorktree>(effects).path, "/nonexistent/quillmere-reducer/r/wt");
     effects = h.reduce(Msg(message::ForceRemoveWorktree { repo_a, "/nonexistent/x/wt" }));
     EXPECT_EQ(only<effect::ForceRemoveWorktree>(effects).path, "/nonexistent/x/wt");
     EXPECT_EQ(h.repo().worktree_ops_in_flight, 3u);

@@ -4,6 +4,7 @@
 
 #include "state/reducer/handler_calls.h"
 #include "state/reducer/reduce_inner.h"
+#include "state/tests/reducer_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +13,10 @@ namespace event = foundation::git_operation::git_operation_event;
 
 namespace {
 
-constexpr RepoId repo_a { 1 };
+using reducer_testing::repo_a;
 constexpr GitOperationId operation { 7 };
 
-struct Harness {
-    AppState state = AppState::new_window({});
-    reducer::RepoHandles handles;
-    uint64_t next_repo_id = 2;
-
-    Harness()
-    {
-        state.repos.push_back(RepoState::new_opening(repo_a, "/nonexistent/quillmere-hooks/r"));
-        state.active_repo = repo_a;
-    }
-
-    RepoState& repo() { return state.repos.at(0); }
-
-    EffectList reduce(InternalMsg result)
-    {
-        EffectList effects;
-        reducer::reduce_inner(effects, handles, next_repo_id, state, Msg(message::Internal { std::move(result) }));
-        return effects;
-    }
-
+struct Harness : reducer_testing::ReducerHarness {
     void start(std::string label = "Fetch")
     {
         reduce(InternalMsg(internal::GitOperationStarted { repo_a, operation, std::move(label), std::string("origin"), WallTime { 5, 0 } }));

@@ -3,12 +3,12 @@
 
 #include "state/reducer/reduce_inner.h"
 #include "state/store/app_store.h"
+#include "state/tests/store_wait.h"
 
 #include "git-backend/backend_git.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <mutex>
 
 using namespace state;
@@ -20,17 +20,6 @@ struct Scheduled {
     std::mutex mutex;
     std::vector<std::string> kinds;
 };
-
-bool wait_for(AppStore const& store, std::function<bool(AppState const&)> const& done)
-{
-    for (;;) {
-        if (done(*store.snapshot()))
-            return true;
-        std::optional<StoreEvent> event;
-        if (store.events()->recv_timeout(std::chrono::seconds(60), event) != RecvStatus::Received)
-            return done(*store.snapshot());
-    }
-}
 
 }
 
