@@ -277,3 +277,18 @@ void git_operation_finished(EffectList& effects, RepoHandles& repo_handles, uint
 }
 
 }
+
+namespace state::reducer {
+
+void cancel_git_operation(EffectList& effects, OpenRepos& repos, RepoId repo_id, GitOperationId operation_id)
+{
+    RepoState* repo = find_repo(repos, repo_id);
+    GitHookOperation* operation = repo ? find_operation(*repo, operation_id) : nullptr;
+    if (!operation || is_finished(*operation))
+        return;
+    operation->status = OperationCancelRequested;
+    ++repo->hook_activity_rev;
+    effects.push_back(Effect(effect::CancelGitOperation { repo_id, operation_id }));
+}
+
+}

@@ -47,7 +47,6 @@ void set_fetch_prune_deleted_remote_tracking_branches(EffectList&, AppState&, Re
 }
 }
 
-void cancel_git_operation(EffectList&, OpenRepos&, RepoId, GitOperationId) { handler_not_built("reducer::cancel_git_operation"); }
 void submit_auth_prompt(EffectList&, RepoHandles&, uint64_t&, AppState&, std::optional<std::string>, std::string)
 {
     handler_not_built("reducer::submit_auth_prompt");
@@ -165,15 +164,6 @@ void diff_file_image_loaded(EffectList&, OpenRepos&, RepoId, uint64_t, DiffTarge
 }
 
 namespace loads {
-void ensure_sidebar_data(EffectList&, OpenRepos&, RepoId, SidebarDataRequest) { handler_not_built("loads::ensure_sidebar_data"); }
-void load_stashes(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_stashes"); }
-void load_reflog(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_reflog"); }
-void load_worktrees(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_worktrees"); }
-void load_ref_metadata(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_ref_metadata"); }
-void load_submodules(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_submodules"); }
-void load_tags(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_tags"); }
-void load_remote_tags(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::load_remote_tags"); }
-void refresh_branches(EffectList&, OpenRepos&, RepoId) { handler_not_built("loads::refresh_branches"); }
 void branches_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<Branch>>) { handler_not_built("loads::branches_loaded"); }
 void remotes_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<Remote>>) { handler_not_built("loads::remotes_loaded"); }
 void remote_branches_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<RemoteBranch>>)
@@ -317,9 +307,6 @@ void rewrite_rebase_setup_loaded(EffectList&, AppState&, RepoId, std::string, Co
 
 namespace clone {
 void clone_repo(EffectList&, uint64_t&, AppState&, std::string, Path) { handler_not_built("clone::clone_repo"); }
-void abort_clone_repo(EffectList&, std::vector<CloneOpState>&, Path) { handler_not_built("clone::abort_clone_repo"); }
-void dismiss_clone(EffectList&, AppState&, Path) { handler_not_built("clone::dismiss_clone"); }
-void clone_repo_progress(EffectList&, std::vector<CloneOpState>&, SharedPath, std::string) { handler_not_built("clone::clone_repo_progress"); }
 }
 
 void submodule_trust_checked(EffectList&, AppState&, RepoId, SubmoduleTrustPromptOperation, foundation::Result<SubmoduleTrustDecision>)
