@@ -10,6 +10,7 @@
 
 #include "toolkit/element/element.h"
 #include "toolkit/element/element_id.h"
+#include "toolkit/element/list.h"
 #include "toolkit/element/scroll_handle.h"
 #include "toolkit/element/uniform_list.h"
 
@@ -65,6 +66,28 @@ public:
 
 private:
     toolkit::UniformListScrollHandle m_handle;
+};
+
+/// A variable-height list: tells the list while a thumb drag lasts, so rows
+/// measured meanwhile do not move the thumb under the pointer.
+class ListStateDriver final : public ScrollbarDriver {
+public:
+    explicit ListStateDriver(toolkit::ListState state)
+        : m_state(std::move(state))
+    {
+    }
+    float max_offset(ScrollAxis axis) const override { return axis == ScrollAxis::Vertical ? m_state.scrollbar_max_offset() : 0; }
+    float raw_offset(ScrollAxis axis) const override { return axis == ScrollAxis::Vertical ? m_state.scrollbar_offset() : 0; }
+    void set_axis_offset(ScrollAxis axis, float offset) override
+    {
+        if (axis == ScrollAxis::Vertical)
+            m_state.set_scrollbar_offset(offset);
+    }
+    void drag_started() override { m_state.scrollbar_drag_started(); }
+    void drag_ended() override { m_state.scrollbar_drag_ended(); }
+
+private:
+    toolkit::ListState m_state;
 };
 
 /// A marked stretch of the track, as fractions 0..1; kind 0 added, 1 removed, else both.

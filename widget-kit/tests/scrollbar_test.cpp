@@ -1,6 +1,7 @@
 #include "widget-kit/kit/scrollbar.h"
 
 #include "toolkit/element/div.h"
+#include "toolkit/element/list.h"
 #include "toolkit/testing/function_view.h"
 #include "toolkit/testing/headless_platform.h"
 
@@ -76,4 +77,26 @@ TEST(Scrollbar, GutterAndDrivers)
     auto column = MinimapColumn {}.with_driver(handle);
     ASSERT_TRUE(column.driver);
     EXPECT_EQ(column.driver->max_offset(ScrollAxis::Vertical), 0);
+}
+
+TEST(Scrollbar, AListStateDriverScrollsItsList)
+{
+    HeadlessPlatform platform;
+    App app(platform);
+    ListState state(100);
+    ListStateDriver driver(state);
+    EXPECT_EQ(driver.max_offset(ScrollAxis::Vertical), 0); // before the first layout
+    auto tw = open_test_window(app, { 300, 200 }, [&](Window&, Context<FunctionView>&) {
+        return into_any(div().size_full().flex_col().child(list(state, [](size_t, Window&, App&) {
+            return into_any(div().h(px(20)));
+        }).flex_1()));
+    });
+    EXPECT_GT(driver.max_offset(ScrollAxis::Vertical), 0);
+    driver.drag_started();
+    driver.set_axis_offset(ScrollAxis::Vertical, -60);
+    driver.drag_ended();
+    tw.draw();
+    EXPECT_EQ(state.scroll_top(), 60);
+    EXPECT_EQ(driver.raw_offset(ScrollAxis::Vertical), -60);
+    EXPECT_EQ(driver.raw_offset(ScrollAxis::Horizontal), 0);
 }
