@@ -1,0 +1,61 @@
+#include "syntax/tests/highlight_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace syntax;
+using namespace syntax::testing;
+using K = SyntaxTokenKind;
+
+namespace {
+
+struct InjectionCase {
+    std::string_view name;
+    DiffSyntaxLanguage host;
+    std::string_view text;
+    std::string_view piece;
+    SyntaxTokenKind kind;
+};
+
+}
+
+// The injected language paints inside its host: the kinds below come from
+// the injected grammar, which the host's own query never produces there.
+TEST(LanguageInjections, InjectedTextIsHighlightedInItsOwnLanguage)
+{
+    InjectionCase const cases[] = {
+        { "markdown fence", DiffSyntaxLanguage::Markdown, "Text\n\n```rust\nfn main() { let x = \"s\"; }\n```\n", "fn",
+            K::Keyword },
+        { "markdown fence string", DiffSyntaxLanguage::Markdown, "```python\nx = \"s\"  # note\n```\n", "# note",
+            K::Comment },
+        { "html script", DiffSyntaxLanguage::Html, "<script>\nconst x = \"s\";\n</script>\n", "const", K::Keyword },
+        { "html style", DiffSyntaxLanguage::Html, "<style>\n/* c */ .box { color: red; }\n</style>\n", "/* c",
+            K::Comment },
+        { "svelte script", DiffSyntaxLanguage::Svelte, "<script>\n  let count = 0;\n</script>\n<p>{count}</p>\n", "let",
+            K::Keyword },
+        { "vue script", DiffSyntaxLanguage::Vue,
+            "<template><p>{{ msg }}</p></template>\n<script>\nexport default { data() { return 1 } }\n</script>\n",
+            "export", K::Keyword },
+        { "vue typescript", DiffSyntaxLanguage::Vue, "<script lang=\"ts\">\ninterface P { a: string }\n</script>\n",
+            "interface", K::Keyword },
+        { "vue style", DiffSyntaxLanguage::Vue, "<style>\n/* c */ p { color: red; }\n</style>\n", "/* c", K::Comment },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        if (!tree_sitter_highlight_spec(c.host))
+            continue;
+        auto highlighted = highlight_text(c.host, c.text);
+        SCOPED_TRACE(highlighted.describe());
+        auto kind = highlighted.kind_at(c.piece);
+        ASSERT_TRUE(kind.has_value());
+        EXPECT_EQ(syntax_token_kind_name(*kind), syntax_token_kind_name(c.kind));
+    }
+}
+
+TEST(LanguageInjections, MarkdownFenceWithUnknownLanguageKeepsHostTokensOnly)
+{
+    if (!tree_sitter_highlight_spec(DiffSyntaxLanguage::Markdown))
+        GTEST_SKIP() << "no Markdown grammar in this build";
+    auto highlighted = highlight_text(DiffSyntaxLanguage::Markdown, "```nosuchlang\nfn main() {}\n```\n");
+    auto kind = highlighted.kind_at("fn");
+    EXPECT_TRUE(!kind || *kind != K::Keyword) << highlighted.describe();
+}
