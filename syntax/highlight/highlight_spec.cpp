@@ -335,7 +335,7 @@ std::string query_text(std::span<std::string_view const> files)
     return text;
 }
 
-TreesitterHighlightSpec* build_spec(DiffSyntaxLanguage language)
+std::unique_ptr<TreesitterHighlightSpec> build_spec(DiffSyntaxLanguage language)
 {
     syntax_alloc::install_mimalloc_allocator();
     auto const* binding = binding_for(language);
@@ -372,7 +372,7 @@ TreesitterHighlightSpec* build_spec(DiffSyntaxLanguage language)
             spec->has_combined_injections = spec->has_combined_injections || combined;
         }
     }
-    return spec.release();
+    return spec;
 }
 
 struct SpecSlot {
@@ -435,6 +435,13 @@ std::optional<CompiledQuery> compile_query(TSLanguage const* language, std::stri
     return compiled;
 }
 
+std::unique_ptr<TreesitterHighlightSpec> build_uncached_highlight_spec(DiffSyntaxLanguage language)
+{
+    if (language == L::Conf || language == L::DotEnv || language == L::VisualBasic || !binding_for(language))
+        return nullptr;
+    return build_spec(language);
+}
+
 bool language_has_grammar_binding(DiffSyntaxLanguage language)
 {
     return binding_for(language) != nullptr;
@@ -449,7 +456,8 @@ TreesitterHighlightSpec const* tree_sitter_highlight_spec(DiffSyntaxLanguage lan
     if (!binding_for(language))
         return nullptr;
     auto& slot = spec_slots()[static_cast<size_t>(language)];
-    std::call_once(slot.once, [&] { slot.spec = build_spec(language); });
+    // Kept for the life of the process, shared read-only.
+    std::call_once(slot.once, [&] { slot.spec = build_spec(language).release(); });
     return slot.spec;
 }
 

@@ -66,6 +66,10 @@ struct TreesitterHighlightSpec {
 /// grammar this build does not have).
 TreesitterHighlightSpec const* tree_sitter_highlight_spec(DiffSyntaxLanguage language);
 
+/// Builds a fresh specification outside the per-language cache (what a
+/// first use costs); null where `tree_sitter_highlight_spec` gives none.
+std::unique_ptr<TreesitterHighlightSpec> build_uncached_highlight_spec(DiffSyntaxLanguage language);
+
 /// Whether the language is bound to a grammar at all (whether or not this
 /// build has that grammar).
 bool language_has_grammar_binding(DiffSyntaxLanguage language);
