@@ -414,3 +414,26 @@ std::vector<LiveSyntaxSpan> LiveSyntaxSnapshot::highlights_for_byte_range(uint64
 }
 
 }
+
+namespace syntax {
+
+std::optional<SyntaxPair> LiveSyntaxSnapshot::syntax_pair_at(uint64_t offset) const
+{
+    auto const& inner = *m_inner;
+    std::string_view text = *inner.text;
+    uint64_t pos = std::min<uint64_t>(offset, text.size());
+    TextEqual equal = [&](ByteRange a, ByteRange b) {
+        return text.substr(a.first, a.second - a.first) == text.substr(b.first, b.second - b.first);
+    };
+    for (auto const& layer : inner.layers) {
+        auto holding = std::lower_bound(layer.ranges.begin(), layer.ranges.end(), pos,
+            [](ByteRange const& range, uint64_t at) { return range.second < at; });
+        if (holding != layer.ranges.end() && holding->first <= pos && pos <= holding->second) {
+            if (auto pair = syntax_pair_in_tree(layer.tree.get(), pos, equal))
+                return pair;
+        }
+    }
+    return syntax_pair_in_tree(inner.tree.get(), pos, equal);
+}
+
+}

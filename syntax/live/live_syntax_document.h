@@ -9,6 +9,7 @@
 // thread. Masked byte ranges are read by the parser as spaces.
 
 #include "syntax/highlight/highlight_spec.h"
+#include "syntax/pairs/syntax_pair.h"
 #include "syntax/prepared/document_input.h"
 
 #include <chrono>
@@ -68,6 +69,10 @@ class LiveSyntaxSnapshot {
 public:
     /// Styled spans of [start, end), ascending, non-overlapping, clipped to the text.
     std::vector<LiveSyntaxSpan> highlights_for_byte_range(uint64_t start, uint64_t end) const;
+
+    /// The bracket, tag or quote pair at an offset: inside an injection layer
+    /// holding the offset first, else in the host tree.
+    std::optional<SyntaxPair> syntax_pair_at(uint64_t offset) const;
 
     SharedText const& text() const { return m_inner->text; }
     TSTree* tree() const { return m_inner->tree.get(); }
