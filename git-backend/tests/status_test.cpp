@@ -341,6 +341,30 @@ TEST(StatusPipeline, ChangedShapesOfTheWorkTreeAgreeWithGit)
     }
 }
 
+TEST(StatusPipeline, UntrackedFilesFollowTheIgnoreRulesWhateverTheirNumber)
+{
+    // A few files are asked about one by one, many together: the same rules either way.
+    for (int files : { 3, 70 }) {
+        SCOPED_TRACE(files);
+        auto repo = TestRepo::init();
+        repo.write(".gitignore", "*.log\n!keep.log\nout/\n/rooted.txt\n");
+        repo.write("sub/.gitignore", "*.tmp\n");
+        repo.write("sub/tracked.txt", "t\n");
+        repo.commit("rules");
+        repo.write(".git/info/exclude", "secret*\n");
+        for (int i = 0; i < files; ++i) {
+            repo.write(fmt::format("sub/new{}.txt", i), "n\n");
+            repo.write(fmt::format("sub/new{}.tmp", i), "n\n");
+            repo.write(fmt::format("deep/er/x{}.log", i), "n\n");
+        }
+        for (char const* path : { "keep.log", "deep/keep.log", "out/inside.txt", "sub/out/inside.txt", "rooted.txt", "sub/rooted.txt",
+                 "secret.txt", "sub/secret-notes.md", "plain.txt", "with space.txt" })
+            repo.write(path, "x\n");
+        Fixture fixture(repo.path());
+        EXPECT_EQ(lane_text(fixture.status().unstaged), lane_text(git_status_lanes(repo).unstaged));
+    }
+}
+
 TEST(StatusPipeline, DetachedHeadAndIntentToAdd)
 {
     auto repo = TestRepo::init();

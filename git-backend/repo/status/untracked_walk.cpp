@@ -1,5 +1,8 @@
 #include "git-backend/repo/status/untracked_walk.h"
 
+#include "foundation/process/child_process.h"
+#include "git-backend/util/run_wrappers.h"
+
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -11,13 +14,16 @@ namespace git_backend::repo::status::untracked {
 
 namespace {
 
+// From this many untracked files on, one git process answers the ignore rules.
+constexpr size_t check_ignore_threshold = 64;
+
 struct Walk {
     git_repository* repo;
     std::string root; // the work tree, ending in '/'
     std::vector<std::string_view> tracked; // index paths, sorted
     std::vector<bool> submodule; // per index path
-    Lane& lane;
-    bool saw_attributes = false;
+    std::vector<std::string> nested; // folders holding a repository of their own
+    std::vector<std::string> files; // untracked files in folders no rule excludes, not asked about yet
 
     // What the index holds under one name of a folder: a file (or
     // submodule), or the range of paths inside a sub-folder.
@@ -34,6 +40,44 @@ struct Walk {
         if (git_ignore_path_is_ignored(&ignored, repo, path.c_str()) != 0)
             return std::unexpected(libgit::error("status untracked: "));
         return ignored != 0;
+    }
+
+    // Which of the files the ignore rules name: many are asked of one git
+    // process, which keeps its rules loaded, a few of libgit2, which reads
+    // the rules of every folder on the way for each path it is asked about.
+    foundation::Result<std::vector<bool>> ignored_files(std::filesystem::path const& workdir)
+    {
+        std::vector<bool> answers(files.size(), false);
+        if (files.size() >= check_ignore_threshold) {
+            std::string input;
+            for (auto const& path : files)
+                input.append(path).push_back('\0');
+            auto command = util::git_workdir_cmd_for(workdir);
+            // The files are untracked: the index need not be looked at, which makes git check each path in constant time.
+            command.arg_list({ "check-ignore", "--no-index", "--stdin", "-z" });
+            auto options = util::default_run_options();
+            options.stdin_bytes = std::move(input);
+            options.stream_stdout = false;
+            auto output = util::run(std::move(command), "git check-ignore --no-index --stdin", options, util::collect());
+            // Exit 1: nothing is ignored.
+            if (output && (output->status == 0 || foundation::process::exit_code_of(output->status) == 1)) {
+                std::unordered_map<std::string_view, size_t> position;
+                for (size_t i = 0; i < files.size(); ++i)
+                    position.emplace(files[i], i);
+                std::string_view text = output->stdout_bytes;
+                while (!text.empty()) {
+                    size_t end = text.find('\0');
+                    std::string_view path = text.substr(0, end);
+                    if (auto it = position.find(path); it != position.end())
+                        answers[it->second] = true;
+                    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+                }
+                return answers;
+            }
+        }
+        for (size_t i = 0; i < files.size(); ++i)
+            answers[i] = TRY(ignored(files[i]));
+        return answers;
     }
 
     bool exists(std::string const& relative)
@@ -96,15 +140,12 @@ struct Walk {
                     continue;
                 // A repository of its own is listed as its folder, not entered.
                 if (exists(path + "/.git"))
-                    lane.push_back(Entry { path, Kind::Untracked, std::nullopt, false });
+                    nested.push_back(path);
                 else
                     TRY(walk(path + "/", 0, 0));
                 continue;
             }
-            if (TRY(ignored(path)))
-                continue;
-            saw_attributes = saw_attributes || name == ".gitattributes";
-            lane.push_back(Entry { std::move(path), Kind::Untracked, std::nullopt, false });
+            files.push_back(std::move(path));
         }
         return {};
     }
@@ -114,7 +155,7 @@ struct Walk {
 
 foundation::Result<bool> collect(git_repository* repo, git_index* index, std::filesystem::path const& workdir, Lane& lane)
 {
-    Walk walk { repo, workdir.native(), {}, {}, lane };
+    Walk walk { repo, workdir.native(), {}, {}, {}, {} };
     if (walk.root.empty() || walk.root.back() != '/')
         walk.root.push_back('/');
     size_t count = git_index_entrycount(index);
@@ -126,7 +167,19 @@ foundation::Result<bool> collect(git_repository* repo, git_index* index, std::fi
         walk.submodule.push_back((entry->mode & 0170000) == 0160000);
     }
     TRY(walk.walk(std::string(), 0, walk.tracked.size()));
-    return walk.saw_attributes;
+
+    for (auto& path : walk.nested)
+        lane.push_back(Entry { std::move(path), Kind::Untracked, std::nullopt, false });
+    std::vector<bool> ignored = TRY(walk.ignored_files(workdir));
+    bool saw_attributes = false;
+    for (size_t i = 0; i < walk.files.size(); ++i) {
+        if (ignored[i])
+            continue;
+        std::string_view path = walk.files[i];
+        saw_attributes = saw_attributes || path == ".gitattributes" || path.ends_with("/.gitattributes");
+        lane.push_back(Entry { std::move(walk.files[i]), Kind::Untracked, std::nullopt, false });
+    }
+    return saw_attributes;
 }
 
 }

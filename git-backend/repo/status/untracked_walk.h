@@ -3,8 +3,9 @@
 // The untracked half of the work-tree lane: a walk of the work tree's
 // folders beside the index's sorted paths. Folders the index knows are
 // entered; a folder it does not know is asked about the ignore rules once,
-// then entered for its files one by one, unless it holds a repository of
-// its own, which is listed as one entry.
+// then entered for its files, unless it holds a repository of its own,
+// which is listed as one entry. The files found are asked about the ignore
+// rules together at the end.
 
 #include "foundation/error/error.h"
 #include "git-backend/repo/libgit.h"
