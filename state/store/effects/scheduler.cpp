@@ -1,0 +1,163 @@
+// The dispatch over every effect kind, kept in this one file: the switch
+// over all kinds is costly to compile.
+
+#include "state/store/effects/scheduler.h"
+
+#include "state/store/effects/failure_answers.h"
+#include "state/store/effects/load_context.h"
+#include "state/store/effects/open_repo.h"
+#include "state/store/effects/repo_actions.h"
+#include "state/store/effects/repo_load.h"
+#include "state/store/effects/routing.h"
+#include "state/store/repo_load_trace.h"
+
+#include <fmt/format.h>
+
+#include <shared_mutex>
+
+namespace state::store::effects {
+
+namespace {
+
+TaskExecutor const& pool_for(Pools const& pools, EffectPool pool)
+{
+    switch (pool) {
+    case EffectPool::RepoLoad:
+        return pools.repo_load;
+    case EffectPool::Metadata:
+        return pools.metadata;
+    case EffectPool::SessionPersist:
+        return pools.session_persist;
+    case EffectPool::Primary:
+    case EffectPool::None:
+        break;
+    }
+    return pools.primary;
+}
+
+// Kinds whose jobs this build does not carry out yet are answered from their pool
+// as if the job had failed, so that no request waits for an answer that never comes.
+void schedule_not_built(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
+{
+    TaskExecutor const& pool = pool_for(context.pools, effect_pool(effect.kind()));
+    pool.spawn([state = context.state, sender = std::move(sender), effect = std::move(effect)]() mutable {
+        auto error = foundation::Error::backend(fmt::format("{} is not carried out by this build yet", effect_kind_name(effect.kind())));
+        send_failure_answers(state, sender, std::move(effect), error);
+    });
+}
+
+void cancel_repo_loads(LoadTokens& tokens, RepoId repo_id, uint64_t load_epoch)
+{
+    auto found = tokens.find(repo_id);
+    bool matched = found != tokens.end() && found->second.load_epoch == load_epoch;
+    repo_load_trace::record("cancel_repo_loads_effect repo_id={} load_epoch={} matched_token={}", repo_id.debug_text(), load_epoch, matched);
+    if (!matched)
+        return;
+    RepoTaskToken token = std::move(found->second);
+    tokens.erase(found);
+    token.cancel();
+}
+
+GitRuntimeState runtime_of(StateLock const& state)
+{
+    std::shared_lock guard(state->lock);
+    return state->state.snapshot()->git_runtime;
+}
+
+#define CASE(Kind)           \
+    case EffectKind::Kind: { \
+        auto& e = *effect.get_if<effect::Kind>();
+#define END \
+    return; \
+    }
+// A load bound to the repository's current loads, given their cancellation token.
+#define TOKEN_LOAD(Kind, function)                                                                  \
+    CASE(Kind)                                                                                      \
+        auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id); \
+        repo_load::function(pool, context.repo_handles, std::move(load.sender), e.repo_id, std::move(load.cancel)); \
+    END
+
+void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
+{
+    TaskExecutor const& pool = pool_for(context.pools, effect_pool(effect.kind()));
+    if (repo_actions::is_local_action(effect.kind())) {
+        repo_actions::schedule_local_action(pool, context.repo_handles, std::move(sender), std::move(effect));
+        return;
+    }
+    switch (effect.kind()) {
+    CASE(CancelRepoLoads) cancel_repo_loads(context.load_tokens, e.repo_id, e.load_epoch); END
+    CASE(CancelGitOperation) foundation::git_operation::cancel(e.operation_id); END
+    CASE(OpenRepo)
+        auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
+        open_repo::schedule_open_repo(pool, context.backend, std::move(load.sender), e.repo_id, std::move(e.path), std::move(load.cancel));
+    END
+    TOKEN_LOAD(LoadBranches, schedule_load_branches)
+    TOKEN_LOAD(LoadRemotes, schedule_load_remotes)
+    TOKEN_LOAD(LoadRemoteBranches, schedule_load_remote_branches)
+    TOKEN_LOAD(LoadHeadBranch, schedule_load_head_branch)
+    TOKEN_LOAD(LoadUpstreamDivergence, schedule_load_upstream_divergence)
+    TOKEN_LOAD(LoadTags, schedule_load_tags)
+    TOKEN_LOAD(LoadRemoteTags, schedule_load_remote_tags)
+    TOKEN_LOAD(LoadRefMetadata, schedule_load_ref_metadata)
+    TOKEN_LOAD(LoadWorktrees, schedule_load_worktrees)
+    TOKEN_LOAD(LoadSubmodules, schedule_load_submodules)
+    TOKEN_LOAD(LoadWorktreeStatus, schedule_load_worktree_status)
+    TOKEN_LOAD(LoadStagedStatus, schedule_load_staged_status)
+    TOKEN_LOAD(LoadStatus, schedule_load_status)
+    CASE(LoadStashes)
+        auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
+        repo_load::schedule_load_stashes(pool, context.repo_handles, std::move(load.sender), e.repo_id, e.limit, std::move(load.cancel));
+    END
+    CASE(LoadReflog)
+        auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
+        repo_load::schedule_load_reflog(pool, context.repo_handles, std::move(load.sender), e.repo_id, e.limit);
+    END
+    CASE(LoadLog)
+        auto load = log_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
+        repo_load::schedule_load_log(pool, context.repo_handles, std::move(load.sender), e.repo_id, e.seq, e.scope, std::move(e.author),
+            std::move(e.solo), e.limit, std::move(e.cursor), std::move(load.cancel));
+    END
+    CASE(LoadFileBrowser)
+        auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
+        repo_load::schedule_load_file_browser(pool, context.repo_handles, std::move(load.sender), e.repo_id, std::move(e.source));
+    END
+    // Session writes are not carried out by this build yet; they leave nothing to answer.
+    case EffectKind::PersistSession:
+    case EffectKind::PersistRecentRepo:
+    case EffectKind::PersistRepoHistoryMode:
+    case EffectKind::PersistRepoHistoryModesBatch:
+    case EffectKind::PersistRepoHistoryAuthorFilter:
+    case EffectKind::PersistRepoHistorySolo:
+    case EffectKind::AbortCloneRepo:
+        return;
+    default:
+        schedule_not_built(context, std::move(sender), std::move(effect));
+        return;
+    }
+}
+
+#undef TOKEN_LOAD
+#undef END
+#undef CASE
+
+}
+
+void schedule_effect(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
+{
+    if (!runs_without_git(effect.kind())) {
+        // The store's own copy decides, not the process-wide state: it is what the window shows.
+        GitRuntimeState runtime = runtime_of(context.state);
+        if (!runtime.is_available()) {
+            send_unavailable_git_effect_result(context.state, sender, std::move(effect), runtime);
+            return;
+        }
+    }
+    dispatch(context, std::move(sender), std::move(effect));
+}
+
+void install_effect_scheduler(StoreServices& services)
+{
+    services.schedule_effect = schedule_effect;
+}
+
+}

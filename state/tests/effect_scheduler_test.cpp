@@ -1,0 +1,415 @@
+// The effect scheduler with real pools, the real git backend and real
+// repositories: routing, load tokens, answers while git is unavailable,
+// opening a repository, loads and local actions.
+
+#include "state/store/effects/failure_answers.h"
+#include "state/store/effects/load_context.h"
+#include "state/store/effects/repo_task.h"
+#include "state/store/effects/routing.h"
+#include "state/store/effects/scheduler.h"
+
+#include "git-backend/backend_git.h"
+#include "test-support/test_repo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <shared_mutex>
+
+using namespace state;
+using namespace state::store;
+using namespace state::store::effects;
+namespace git_availability = foundation::process::git_executable_availability;
+
+namespace {
+
+GitRuntimeState available_git()
+{
+    return GitRuntimeState { {}, git_availability::Available { "git version 2" } };
+}
+
+GitRuntimeState unavailable_git(std::string detail)
+{
+    return GitRuntimeState { {}, git_availability::Unavailable { std::move(detail) } };
+}
+
+// A scheduler context as the worker holds it, with a channel standing in for the worker's queue.
+struct Scheduler {
+    explicit Scheduler(GitRuntimeState runtime)
+    {
+        AppState initial = AppState::new_window(std::move(runtime));
+        state = std::make_shared<StateCell>(std::move(initial));
+        auto [command_sender, command_receiver] = make_channel<StoreWorkerCommand>();
+        sender.emplace(std::move(command_sender), std::make_shared<std::atomic<bool>>(true), StoreInstanceId::next());
+        receiver.emplace(std::move(command_receiver));
+    }
+
+    void add_repo(RepoId id, std::filesystem::path path, uint64_t load_epoch = 0)
+    {
+        std::unique_lock guard(state->lock);
+        AppState& model = state->state.make_unique();
+        model.repos.push_back(RepoState::new_opening(id, std::move(path)));
+        model.repos.back().load_epoch = load_epoch;
+    }
+
+    void schedule(Effect effect)
+    {
+        ScheduleContext context { pools, state, backend, handles, tokens };
+        schedule_effect(context, *sender, std::move(effect));
+    }
+
+    // The next message sent to the worker; fails the test after a minute.
+    Msg next()
+    {
+        std::optional<StoreWorkerCommand> command;
+        EXPECT_EQ(receiver->recv_timeout(std::chrono::seconds(60), command), RecvStatus::Received);
+        if (!command || command->is_stop())
+            return Msg(message::DismissBannerError {});
+        return std::move(*command->message);
+    }
+
+    // Messages already sent, without waiting: answers given on the worker thread arrive before `schedule` returns.
+    std::vector<Msg> sent_at_once()
+    {
+        std::vector<Msg> messages;
+        std::optional<StoreWorkerCommand> command;
+        while (receiver->try_recv(command) == RecvStatus::Received)
+            messages.push_back(std::move(*command->message));
+        return messages;
+    }
+
+    // The next load answer, unwrapped; checks that it came wrapped with the expected epoch.
+    InternalMsg next_load_result(uint64_t load_epoch = 0)
+    {
+        Msg message = next();
+        auto* wrapper = message.internal() ? message.internal()->get_if<internal::RepoLoadFinished>() : nullptr;
+        EXPECT_NE(wrapper, nullptr) << message.debug_text();
+        if (!wrapper)
+            return InternalMsg(internal::SessionPersistFailed {});
+        EXPECT_EQ(wrapper->load_epoch, load_epoch);
+        return std::move(*wrapper->message);
+    }
+
+    SharedCredentials credentials = std::make_shared<CredentialsCell>();
+    Pools pools { TaskExecutor::for_pool(PoolKind::Primary, credentials), TaskExecutor::for_pool(PoolKind::RepoLoad, credentials),
+        TaskExecutor::for_pool(PoolKind::Metadata, credentials), TaskExecutor::for_pool(PoolKind::SessionPersist, credentials) };
+    StateLock state;
+    std::shared_ptr<GitBackend> backend = std::make_shared<git_backend::BackendGit>();
+    RepoHandles handles;
+    LoadTokens tokens;
+    std::optional<StoreWorkerSender> sender;
+    std::optional<Receiver<StoreWorkerCommand>> receiver;
+};
+
+template<typename Record>
+Effect default_effect()
+{
+    return Effect(Record {});
+}
+
+// The retried command has no default.
+template<>
+Effect default_effect<effect::RebuildCommitGraph>()
+{
+    return Effect(effect::RebuildCommitGraph { RepoId {}, Box<RepoCommandKind>(RepoCommandKind(repo_command::FetchAll {})) });
+}
+
+std::vector<Effect> one_effect_of_each_kind()
+{
+    std::vector<Effect> effects;
+#define QUILLMERE_DEFAULT_EFFECT(name, ...) effects.push_back(default_effect<effect::name>());
+    QUILLMERE_EACH_RECORD(QUILLMERE_EFFECT_RECORDS, QUILLMERE_DEFAULT_EFFECT)
+#undef QUILLMERE_DEFAULT_EFFECT
+    return effects;
+}
+
+std::string backend_text(foundation::Error const& error)
+{
+    auto const* backend = std::get_if<foundation::error_kind::Backend>(&error.kind);
+    return backend ? backend->text : "<not a backend error: " + error.debug_text() + ">";
+}
+
+}
+
+TEST(EffectRouting, EveryKindRunsOnThePoolOfTheTable)
+{
+    // Written from the routing table: every kind not listed here runs on the primary pool.
+    std::map<std::string_view, EffectPool> const listed = {
+        { "PersistSession", EffectPool::SessionPersist },
+        { "PersistRecentRepo", EffectPool::SessionPersist },
+        { "PersistRepoHistoryMode", EffectPool::SessionPersist },
+        { "PersistRepoHistoryModesBatch", EffectPool::SessionPersist },
+        { "PersistRepoHistoryAuthorFilter", EffectPool::SessionPersist },
+        { "PersistRepoHistorySolo", EffectPool::SessionPersist },
+        { "CancelRepoLoads", EffectPool::None },
+        { "CancelGitOperation", EffectPool::None },
+        { "AbortCloneRepo", EffectPool::None },
+        { "OpenRepo", EffectPool::RepoLoad },
+        { "LoadBranches", EffectPool::RepoLoad },
+        { "LoadRemotes", EffectPool::RepoLoad },
+        { "LoadRemoteBranches", EffectPool::RepoLoad },
+        { "LoadHeadBranch", EffectPool::RepoLoad },
+        { "LoadUpstreamDivergence", EffectPool::RepoLoad },
+        { "LoadWorktrees", EffectPool::RepoLoad },
+        { "LoadWorktreeDirty", EffectPool::RepoLoad },
+        { "LoadStashes", EffectPool::RepoLoad },
+        { "LoadWorktreeStatus", EffectPool::RepoLoad },
+        { "LoadStagedStatus", EffectPool::RepoLoad },
+        { "LoadStatus", EffectPool::RepoLoad },
+        { "LoadFileBrowser", EffectPool::RepoLoad },
+        { "LoadLog", EffectPool::RepoLoad },
+        { "LoadRebaseAndMergeState", EffectPool::RepoLoad },
+        { "LoadRebaseState", EffectPool::RepoLoad },
+        { "LoadMergeCommitMessage", EffectPool::RepoLoad },
+        { "LoadTags", EffectPool::Metadata },
+        { "LoadRemoteTags", EffectPool::Metadata },
+        { "LoadRefMetadata", EffectPool::Metadata },
+        { "LoadSubmodules", EffectPool::Metadata },
+    };
+    std::map<EffectPool, size_t> counts;
+    std::set<std::string_view> seen;
+    for (size_t index = 0; index < effect_kind_count; ++index) {
+        auto kind = static_cast<EffectKind>(index);
+        std::string_view name = effect_kind_name(kind);
+        SCOPED_TRACE(name);
+        auto row = listed.find(name);
+        EffectPool expected = row == listed.end() ? EffectPool::Primary : row->second;
+        EXPECT_EQ(debug_name(effect_pool(kind)), debug_name(expected));
+        ++counts[effect_pool(kind)];
+        seen.insert(name);
+    }
+    for (auto const& [name, pool] : listed)
+        EXPECT_TRUE(seen.contains(name)) << name;
+    EXPECT_EQ(effect_kind_count, 150u);
+    EXPECT_EQ(counts[EffectPool::None], 3u);
+    EXPECT_EQ(counts[EffectPool::SessionPersist], 6u);
+    EXPECT_EQ(counts[EffectPool::RepoLoad], 17u);
+    EXPECT_EQ(counts[EffectPool::Metadata], 4u);
+    EXPECT_EQ(counts[EffectPool::Primary], 120u);
+}
+
+TEST(EffectScheduler, WithoutGitEveryEffectIsAnsweredAtOnceWithTheProbesDetail)
+{
+    Scheduler scheduler(unavailable_git("git: not found on PATH"));
+    // Kinds with no answer: carried out as usual, opening a file at a commit, and the loads of a selection that is gone.
+    std::set<std::string_view> const silent = { "PersistSession", "PersistRecentRepo", "PersistRepoHistoryMode", "PersistRepoHistoryModesBatch",
+        "PersistRepoHistoryAuthorFilter", "PersistRepoHistorySolo", "CancelRepoLoads", "CancelGitOperation", "AbortCloneRepo", "OpenFileAtCommit",
+        "OpenFileAtCommitParent", "LoadSelectedDiff", "LoadInlineSubmoduleSelectedDiff", "LoadInlineSubmoduleSelectedDiffFile",
+        "LoadInlineSubmoduleSelectedDiffFileImage", "LoadSelectedConflictFile" };
+    for (Effect& effect : one_effect_of_each_kind()) {
+        std::string_view name = effect_kind_name(effect.kind());
+        SCOPED_TRACE(name);
+        scheduler.schedule(std::move(effect));
+        std::vector<Msg> answers = scheduler.sent_at_once();
+        size_t expected = silent.contains(name) ? 0 : name == "LoadRebaseAndMergeState" ? 2 : 1;
+        ASSERT_EQ(answers.size(), expected);
+        for (Msg const& answer : answers)
+            EXPECT_NE(answer.internal(), nullptr);
+    }
+    EXPECT_TRUE(scheduler.tokens.empty());
+
+    scheduler.schedule(Effect(effect::LoadStatus { RepoId { 2 } }));
+    std::vector<Msg> answers = scheduler.sent_at_once();
+    ASSERT_EQ(answers.size(), 1u);
+    auto const* status = answers[0].internal()->get_if<internal::StatusLoaded>();
+    ASSERT_NE(status, nullptr);
+    ASSERT_FALSE(status->result.has_value());
+    EXPECT_EQ(backend_text(status->result.error()), "git: not found on PATH");
+}
+
+TEST(EffectScheduler, UnavailableAnswersCarryTheRequestAndTheRightKind)
+{
+    Scheduler scheduler(unavailable_git(""));
+    scheduler.schedule(Effect(effect::OpenRepo { RepoId { 4 }, "/some/where" }));
+    scheduler.schedule(Effect(effect::LoadRebaseAndMergeState { RepoId { 4 } }));
+    scheduler.schedule(Effect(effect::CherryPickCommit { RepoId { 4 }, CommitId("abc"), true, std::nullopt, "pick" }));
+    std::vector<Msg> answers = scheduler.sent_at_once();
+    ASSERT_EQ(answers.size(), 4u);
+
+    auto const* opened = answers[0].internal()->get_if<internal::RepoOpenedErr>();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->spec.workdir, std::filesystem::path("/some/where"));
+    EXPECT_EQ(backend_text(opened->error), ""); // an empty detail stays empty
+    EXPECT_NE(answers[1].internal()->get_if<internal::RebaseStateLoaded>(), nullptr);
+    EXPECT_NE(answers[2].internal()->get_if<internal::MergeCommitMessageLoaded>(), nullptr);
+    auto const* command = answers[3].internal()->get_if<internal::RepoCommandFinished>();
+    ASSERT_NE(command, nullptr);
+    auto const* pick = command->command.get_if<repo_command::CherryPick>();
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->summary, "pick");
+    EXPECT_TRUE(pick->commit);
+
+    // Only a runtime that says Available gives the fixed text.
+    EXPECT_EQ(backend_text(git_unavailable_error(available_git())), "Git executable is unavailable.");
+}
+
+TEST(EffectScheduler, LoadsOfOneEpochShareATokenAndCancellingRemovesIt)
+{
+    Scheduler scheduler(available_git());
+    scheduler.add_repo(RepoId { 1 }, "/nonexistent/quillmere-scheduler");
+    RepoTaskToken first = ensure_repo_task_token(scheduler.state, scheduler.tokens, RepoId { 1 });
+    RepoTaskToken again = ensure_repo_task_token(scheduler.state, scheduler.tokens, RepoId { 1 });
+    EXPECT_EQ(first.cancelled, again.cancelled);
+
+    // An older epoch leaves the current token alone; the current one removes and cancels it.
+    scheduler.schedule(Effect(effect::CancelRepoLoads { RepoId { 1 }, 7 }));
+    EXPECT_FALSE(first.is_cancelled());
+    scheduler.schedule(Effect(effect::CancelRepoLoads { RepoId { 1 }, 0 }));
+    EXPECT_TRUE(first.is_cancelled());
+    EXPECT_TRUE(first.loads_cancellation.is_cancelled());
+    EXPECT_TRUE(scheduler.tokens.empty());
+
+    // A repository the model does not know gets epoch 0; a moved epoch replaces and cancels the old token.
+    RepoTaskToken unknown = ensure_repo_task_token(scheduler.state, scheduler.tokens, RepoId { 9 });
+    EXPECT_EQ(unknown.load_epoch, 0u);
+    scheduler.add_repo(RepoId { 9 }, "/nonexistent/other", 3);
+    RepoTaskToken renewed = ensure_repo_task_token(scheduler.state, scheduler.tokens, RepoId { 9 });
+    EXPECT_EQ(renewed.load_epoch, 3u);
+    EXPECT_TRUE(unknown.is_cancelled());
+    EXPECT_FALSE(renewed.is_cancelled());
+}
+
+TEST(EffectScheduler, ASecondLogLoadStopsTheFirstWalkButKeepsItsSender)
+{
+    Scheduler scheduler(available_git());
+    RepoLoadContext first = log_load_context(scheduler.tokens, scheduler.state, *scheduler.sender, RepoId { 2 });
+    RepoLoadContext second = log_load_context(scheduler.tokens, scheduler.state, *scheduler.sender, RepoId { 2 });
+    EXPECT_TRUE(first.cancel.is_cancelled());
+    EXPECT_FALSE(second.cancel.is_cancelled());
+    EXPECT_FALSE(first.sender.cancelled());
+    scheduler.tokens.at(RepoId { 2 }).cancel();
+    EXPECT_TRUE(second.cancel.is_cancelled());
+    EXPECT_TRUE(first.sender.cancelled());
+}
+
+TEST(EffectScheduler, WithoutARepositoryHandleLoadsAnswerAndActionsStaySilent)
+{
+    Scheduler scheduler(available_git());
+    scheduler.schedule(Effect(effect::LoadStatus { RepoId { 3 } }));
+    scheduler.schedule(Effect(effect::StagePath { RepoId { 3 }, "a.txt" }));
+    std::vector<Msg> answers = scheduler.sent_at_once();
+    ASSERT_EQ(answers.size(), 1u);
+    auto const* wrapper = answers[0].internal()->get_if<internal::RepoLoadFinished>();
+    ASSERT_NE(wrapper, nullptr);
+    auto const* status = wrapper->message->get_if<internal::StatusLoaded>();
+    ASSERT_NE(status, nullptr);
+    ASSERT_FALSE(status->result.has_value());
+    EXPECT_EQ(backend_text(status->result.error()), "no repository handle for repo 3");
+
+    // Once the repository's loads are cancelled, a load without a handle sends nothing.
+    scheduler.schedule(Effect(effect::CancelRepoLoads { RepoId { 3 }, 0 }));
+    RepoTaskToken cancelled = ensure_repo_task_token(scheduler.state, scheduler.tokens, RepoId { 3 });
+    cancelled.cancel();
+    scheduler.schedule(Effect(effect::LoadStatus { RepoId { 3 } }));
+    EXPECT_EQ(scheduler.sent_at_once().size(), 1u); // a fresh token answers again
+}
+
+TEST(EffectScheduler, OpensARepositoryLoadsItsStateAndStagesAFile)
+{
+    test_support::TestRepo repo = test_support::TestRepo::init();
+    std::string first_commit = repo.commit_file("tracked.txt", "one\n", "first");
+    repo.write("new.txt", "new\n");
+
+    Scheduler scheduler(available_git());
+    RepoId id { 1 };
+    scheduler.add_repo(id, repo.path());
+    scheduler.schedule(Effect(effect::OpenRepo { id, repo.path() }));
+    InternalMsg opened = scheduler.next_load_result();
+    auto* ok = opened.get_if<internal::RepoOpenedOk>();
+    ASSERT_NE(ok, nullptr) << opened.debug_text();
+    EXPECT_EQ(ok->spec.workdir, repo.path());
+    scheduler.handles.emplace(id, ok->repo);
+
+    scheduler.schedule(Effect(effect::LoadStatus { id }));
+    InternalMsg status = scheduler.next_load_result();
+    ASSERT_NE(status.get_if<internal::StatusLoaded>(), nullptr) << status.debug_text();
+    ASSERT_TRUE(status.get_if<internal::StatusLoaded>()->result.has_value());
+    EXPECT_NE(status.debug_text().find("new.txt"), std::string::npos) << status.debug_text();
+
+    scheduler.schedule(Effect(effect::LoadBranches { id }));
+    InternalMsg branches = scheduler.next_load_result();
+    ASSERT_NE(branches.get_if<internal::BranchesLoaded>(), nullptr) << branches.debug_text();
+    auto const& branch_list = branches.get_if<internal::BranchesLoaded>()->result;
+    ASSERT_TRUE(branch_list.has_value());
+    ASSERT_EQ(branch_list->size(), 1u);
+    EXPECT_EQ(branch_list->front().name, "main");
+
+    scheduler.schedule(Effect(effect::LoadHeadBranch { id }));
+    InternalMsg head = scheduler.next_load_result();
+    ASSERT_NE(head.get_if<internal::HeadBranchLoaded>(), nullptr) << head.debug_text();
+    EXPECT_EQ(head.get_if<internal::HeadBranchLoaded>()->result, foundation::Result<std::string>("main"));
+
+    scheduler.schedule(Effect(effect::LoadLog { id, 5, HistoryMode::FullReachable, std::nullopt, {}, 100, std::nullopt }));
+    for (;;) {
+        InternalMsg log = scheduler.next_load_result();
+        if (log.get_if<internal::LogChunkLoaded>())
+            continue;
+        auto const* page = log.get_if<internal::LogLoaded>();
+        ASSERT_NE(page, nullptr) << log.debug_text();
+        EXPECT_EQ(page->seq, 5u);
+        ASSERT_TRUE(page->result.has_value());
+        ASSERT_EQ(page->result->commits.size(), 1u);
+        EXPECT_EQ(page->result->commits.front().id.as_str(), first_commit);
+        break;
+    }
+
+    // A local action is a tracked operation: started, then finished with its own result.
+    scheduler.schedule(Effect(effect::StagePath { id, "new.txt" }));
+    Msg started = scheduler.next();
+    ASSERT_NE(started.internal(), nullptr);
+    auto const* start = started.internal()->get_if<internal::GitOperationStarted>();
+    ASSERT_NE(start, nullptr) << started.debug_text();
+    EXPECT_EQ(start->label, "Stage");
+    EXPECT_EQ(start->context, std::optional<std::string>("new.txt"));
+    for (;;) {
+        Msg message = scheduler.next();
+        ASSERT_NE(message.internal(), nullptr);
+        if (message.internal()->get_if<internal::GitOperationEvent>())
+            continue;
+        auto const* finished = message.internal()->get_if<internal::GitOperationFinished>();
+        ASSERT_NE(finished, nullptr) << message.debug_text();
+        EXPECT_EQ(finished->operation_id, start->operation_id);
+        EXPECT_EQ(finished->outer_outcome, GitOperationOuterOutcome::Succeeded);
+        auto const* action = finished->message->get_if<internal::RepoActionFinished>();
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->action, RepoActionKind::StagePath);
+        EXPECT_TRUE(action->result.has_value());
+        break;
+    }
+    EXPECT_EQ(repo.git({ "diff", "--cached", "--name-only" }), "new.txt\n");
+}
+
+TEST(EffectScheduler, CancelledLoadsSendNothing)
+{
+    test_support::TestRepo repo = test_support::TestRepo::init();
+    repo.commit_file("a.txt", "a\n", "first");
+    Scheduler scheduler(available_git());
+    RepoId id { 1 };
+    scheduler.add_repo(id, repo.path());
+    scheduler.handles.emplace(id, MUST(scheduler.backend->open(repo.path())));
+
+    RepoTaskToken token = ensure_repo_task_token(scheduler.state, scheduler.tokens, id);
+    token.cancel();
+    // The cancelled token is replaced at the next load; a load already bound to it is dropped.
+    RepoLoadContext stale { scheduler.sender->for_load(id, 0, token.cancelled), token.loads_cancellation };
+    effects::repo_load_context(scheduler.tokens, scheduler.state, *scheduler.sender, id);
+    util::spawn_load(scheduler.pools.repo_load, scheduler.handles, stale.sender, "load-status", id,
+        [](GitRepository& git) { return git.status(); }, [id](auto result) { return InternalMsg(internal::StatusLoaded { id, std::move(result) }); });
+    scheduler.schedule(Effect(effect::LoadHeadBranch { id }));
+    InternalMsg head = scheduler.next_load_result();
+    EXPECT_NE(head.get_if<internal::HeadBranchLoaded>(), nullptr) << head.debug_text();
+    EXPECT_TRUE(scheduler.sent_at_once().empty());
+}
+
+TEST(RepoTaskText, SubjectsContextsAndShortIds)
+{
+    EXPECT_EQ(util::message_subject("\n  \r\nFix the\tparser\r\nbody"), std::optional<std::string>("Fix the parser"));
+    EXPECT_EQ(util::message_subject(" \n\t\n"), std::nullopt);
+    EXPECT_EQ(util::single_line_context("two\n\n\nwords"), std::optional<std::string>("two words"));
+    EXPECT_EQ(util::single_line_context("word \tnext"), std::optional<std::string>("word next"));
+    EXPECT_EQ(util::single_line_context("\n\t\r"), std::nullopt);
+    EXPECT_EQ(util::short_commit_id("0123456789abcdef0123456789abcdef01234567"), "01234567");
+    EXPECT_EQ(util::short_commit_id("abc"), "abc");
+}
