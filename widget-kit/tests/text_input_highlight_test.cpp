@@ -157,3 +157,34 @@ TEST_F(TextInputFixture, ProviderAnswersAreCachedAndASupersededSourceShowsMeanwh
     with([&](TextInput& t, TextInputContext& cx) { t.set_highlight_provider_with_key(7, provider, cx); });
     EXPECT_EQ(state().highlight.provider_cache->entries.size(), 4u);
 }
+
+TEST_F(TextInputFixture, WindowRunsAreBuiltOnceForLongTexts)
+{
+    auto runs_for = [&](size_t lines, size_t first, size_t end) {
+        std::string text;
+        for (size_t i = 0; i < lines; ++i)
+            text += i == 3 ? "\n" : "line\n";
+        text.pop_back();
+        set_text(text);
+        auto starts = shaping::compute_line_starts(text);
+        auto highlights = std::make_shared<HighlightList const>(HighlightList { { 1, 3, colored(1) }, { 12, 22, colored(2) } });
+        return with([&](TextInput& t, TextInputContext&) {
+            return t.streamed_highlight_runs_for_visible_window({ text, &starts }, first, end, toolkit::Font {}, toolkit::TextColor {}, highlights);
+        });
+    };
+    EXPECT_EQ(runs_for(64, 0, 10), nullptr);
+    auto runs = runs_for(65, 0, 5);
+    ASSERT_NE(runs, nullptr);
+    // Line 0: base, highlight, base; line 1 ("line" at 5..9): base only; line 2
+    // (10..14) starts base then the second highlight; line 3 is empty.
+    EXPECT_EQ(runs->line_run_offsets, (std::vector<size_t> { 0, 3, 4, 6, 6, 7 }));
+    auto again = with([&](TextInput& t, TextInputContext&) {
+        auto text = std::string(t.text());
+        auto starts = shaping::compute_line_starts(text);
+        return t.streamed_highlight_runs_for_visible_window({ text, &starts }, 0, 5, toolkit::Font {}, toolkit::TextColor {},
+            std::make_shared<HighlightList const>(HighlightList { { 1, 3, colored(1) } }));
+    });
+    EXPECT_EQ(again, runs); // cached for the same window and versions
+    type("x");
+    EXPECT_FALSE(state().highlight.visible_runs.has_value()); // an edit drops them
+}

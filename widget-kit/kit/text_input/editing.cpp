@@ -405,6 +405,7 @@ void TextInput::note_text_edit_for_highlights(ByteRange old_range, ByteRange new
         ++highlight.superseded->edit_version;
     }
     highlight.interpolated.reset();
+    highlight.visible_runs.reset();
 }
 
 }

@@ -293,12 +293,18 @@ private:
     std::shared_ptr<toolkit::WrappedLineLayout const> m_wrapped;
 };
 
-/// The runs of a line from the input's highlights over its shaping text.
-std::vector<toolkit::TextRun> line_runs(TextInput& t, size_t line_start, std::string const& text, toolkit::TextStyle const& style, TextInputContext& cx)
+/// The runs of a line over its shaping text, with this frame's highlights.
+std::vector<toolkit::TextRun> line_runs(size_t line_start, std::string const& text, toolkit::TextStyle const& style, SharedHighlights const& highlights)
 {
-    auto highlights = t.highlights_for_range(line_start, line_start + text.size(), cx);
     return highlight::runs_for_line(toolkit::font_for_style(style), toolkit::text_color(style.color), line_start, text.size(),
         highlights ? highlights.get() : nullptr);
+}
+
+/// The highlights the frame shows: one choice for the band around the lines in view.
+SharedHighlights frame_highlights(TextInput& t, std::vector<size_t> const& starts, float top, float bottom, float line_height, TextInputContext& cx)
+{
+    auto band = TextInput::highlight_band(starts, t.content.len(), top, bottom, line_height);
+    return t.highlights_for_range(band.start, band.end, cx);
 }
 
 void lay_out_plain(TextInput& t, Bounds bounds, float visible_top, float visible_bottom, toolkit::TextStyle style, toolkit::Window& window, TextInputContext& cx)
@@ -313,12 +319,25 @@ void lay_out_plain(TextInput& t, Bounds bounds, float visible_top, float visible
     }
     LineTextSource source { snapshot.as_ref(), starts.get() };
     style.white_space = toolkit::WhiteSpace::NoWrap;
+    SharedHighlights highlights;
+    std::shared_ptr<VisibleWindowTextRuns const> window_runs;
     auto shape = [&](size_t line) -> SharedLine {
         ShapedRowCacheKey key { line, int32_t(std::lround(style.font_size)) };
         if (auto it = t.layout.shaped_rows.find(key); it != t.layout.shaped_rows.end())
             return it->second;
+        if (!highlights) {
+            highlights = frame_highlights(t, *starts, visible_top, visible_bottom, style.line_height, cx);
+            window_runs = t.streamed_highlight_runs_for_visible_window(source, first, end, toolkit::font_for_style(style),
+                toolkit::text_color(style.color), highlights);
+        }
         auto text = shaping::build_shaping_text(source.line_text(line));
-        auto runs = line_runs(t, (*starts)[line], text, style, cx);
+        std::vector<toolkit::TextRun> runs;
+        if (window_runs && line >= first && line < end) {
+            auto const& offsets = window_runs->line_run_offsets;
+            runs.assign(window_runs->runs.begin() + ptrdiff_t(offsets[line - first]), window_runs->runs.begin() + ptrdiff_t(offsets[line - first + 1]));
+        } else {
+            runs = line_runs((*starts)[line], text, style, highlights);
+        }
         SharedLine shaped = std::make_shared<BackendLine>(window, std::move(text), std::move(runs), style);
         t.layout.shaped_rows.insert_or_assign(key, shaped);
         if (t.layout.shaped_rows.size() > 8192)
@@ -406,9 +425,11 @@ void lay_out_wrapped(TextInput& t, Bounds bounds, float visible_top, float visib
     auto [first, end] = wrap::visible_wrapped_line_range(tops, count, style.line_height, visible_top, visible_bottom);
     WrappedLayouts wrapped;
     wrapped.first_line = first;
+    // The band is counted in logical lines here, whatever their rows.
+    auto highlights = frame_highlights(t, *starts, float(first) * style.line_height, float(end) * style.line_height, style.line_height, cx);
     for (size_t line = first; line < end; ++line) {
         auto text = shaping::build_shaping_text(source.line_text(line));
-        auto runs = line_runs(t, (*starts)[line], text, style, cx);
+        auto runs = line_runs((*starts)[line], text, style, highlights);
         auto shaped = std::make_shared<BackendWrappedLine>(window, std::move(text), std::move(runs), style, bounds.size.width);
         store_rows(line, shaped->row_count());
         wrapped.lines.push_back(std::move(shaped));

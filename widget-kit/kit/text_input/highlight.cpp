@@ -218,6 +218,48 @@ SharedHighlights TextInput::highlights_for_range(size_t start, size_t end, TextI
     return chosen;
 }
 
+ByteRange TextInput::highlight_band(std::vector<size_t> const& starts, size_t text_len, float top, float bottom, float line_height)
+{
+    size_t count = starts.size();
+    if (count == 0 || line_height <= 0)
+        return { 0, text_len };
+    auto first = size_t(std::max(0.0, std::floor(double(top) / line_height) - 24));
+    first = std::min(first, count - 1);
+    auto end = size_t(std::max(0.0, std::ceil(double(bottom) / line_height) + 25));
+    end = std::max(std::min(end, count), first + 1);
+    return { starts[first], end >= count ? text_len : starts[end] };
+}
+
+std::shared_ptr<VisibleWindowTextRuns const> TextInput::streamed_highlight_runs_for_visible_window(LineTextSource const& source,
+    size_t first, size_t end, toolkit::Font const& font, toolkit::TextColor color, SharedHighlights const& highlights)
+{
+    auto& h = highlight;
+    auto const& starts = *source.line_starts;
+    if (!highlights || first >= end || starts.size() < 65 || highlights->empty()) {
+        h.visible_runs.reset();
+        return nullptr;
+    }
+    if (auto const& cached = h.visible_runs; cached && cached->provider_generation == h.provider_generation
+        && cached->edit_version == h.edit_version && cached->style_epoch == layout.style_epoch && cached->first_line == first
+        && cached->end_line == end)
+        return cached->runs;
+    auto built = std::make_shared<VisibleWindowTextRuns>();
+    built->line_run_offsets.reserve(end - first + 1);
+    built->line_run_offsets.push_back(0);
+    built->runs.reserve(2 * (end - first));
+    auto cursor = HighlightCursor::new_at_offset(*highlights, starts[first]);
+    for (size_t line = first; line < end; ++line) {
+        size_t len = shaping::build_shaping_text(source.line_text(line)).size();
+        if (len > 0) {
+            cursor.advance_to_line_start(starts[line]);
+            cursor.append_line_runs(starts[line], len, font, color, built->runs);
+        }
+        built->line_run_offsets.push_back(built->runs.size());
+    }
+    h.visible_runs = CachedVisibleRuns { built, h.provider_generation, h.edit_version, layout.style_epoch, first, end };
+    return built;
+}
+
 void TextInput::ensure_highlight_provider_poll(TextInputContext& cx)
 {
     auto weak = cx.weak_entity();

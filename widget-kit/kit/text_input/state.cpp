@@ -95,6 +95,10 @@ void TextInput::invalidate_layout_caches_full()
     clear_shaped_row_caches();
 }
 
-void TextInput::clear_shaped_row_caches() { layout.shaped_rows.clear(); }
+void TextInput::clear_shaped_row_caches()
+{
+    layout.shaped_rows.clear();
+    highlight.visible_runs.reset();
+}
 
 }

@@ -282,10 +282,25 @@ struct SupersededHighlights {
     uint64_t edit_version = 0;
 };
 
+/// Text runs of every line of a window of lines, made with one cursor walk.
+struct VisibleWindowTextRuns {
+    /// One entry more than the window has lines: runs of window line i are
+    /// `runs[line_run_offsets[i] .. line_run_offsets[i + 1]]`.
+    std::vector<size_t> line_run_offsets;
+    std::vector<toolkit::TextRun> runs;
+};
+
+struct CachedVisibleRuns {
+    std::shared_ptr<VisibleWindowTextRuns const> runs;
+    uint64_t provider_generation = 0, edit_version = 0, style_epoch = 0;
+    size_t first_line = 0, end_line = 0;
+};
+
 struct HighlightState {
     SharedHighlights static_highlights = std::make_shared<HighlightList const>();
     std::optional<HighlightProvider> provider;
     std::optional<ProviderHighlightCache> provider_cache;
+    std::optional<CachedVisibleRuns> visible_runs;
     std::optional<toolkit::Task> poll_task;
     std::optional<InterpolatedHighlightCache> interpolated;
     std::optional<SupersededHighlights> superseded;
@@ -388,6 +403,14 @@ public:
     /// The highlights to show for start..end of the current text (the layout pass's choice).
     SharedHighlights highlights_for_range(size_t start, size_t end, TextInputContext& cx);
     void ensure_highlight_provider_poll(TextInputContext& cx);
+    /// The byte range the layout pass takes highlights for: the visible
+    /// lines with 24 lines of margin above and 25 below.
+    static ByteRange highlight_band(std::vector<size_t> const& line_starts, size_t text_len, float top, float bottom, float line_height);
+    /// Runs of the lines first..end with the given highlights, cached until a
+    /// generation, the edit version, the style or the window changes; absent
+    /// for texts of fewer than 65 lines or without highlights.
+    std::shared_ptr<VisibleWindowTextRuns const> streamed_highlight_runs_for_visible_window(LineTextSource const& source,
+        size_t first, size_t end, toolkit::Font const& font, toolkit::TextColor color, SharedHighlights const& highlights);
 
     // The view (element.cpp)
     toolkit::AnyElement render(toolkit::Window& window, TextInputContext& cx);
