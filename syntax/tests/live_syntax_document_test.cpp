@@ -144,3 +144,21 @@ TEST(LiveSyntaxDocument, TextOverTheLimitGetsNoDocumentAndDropsOnSync)
     EXPECT_EQ(document->sync(too_large, nullptr, std::nullopt), LiveSyntaxSyncResult::Dropped);
     EXPECT_EQ(document->version(), version);
 }
+
+TEST(LiveSyntaxSnapshot, KindWithoutStyleLeavesItsBytesUnstyledInsideAnOuterCapture)
+{
+    if (!tree_sitter_highlight_spec(L::Rust))
+        GTEST_SKIP() << "no Rust grammar in this build";
+    std::string text = "fn f() { let s = \"a\\nb\"; }\n";
+    auto document = LiveSyntaxDocument::create(L::Rust, shared(text), nullptr, std::chrono::seconds(1));
+    ASSERT_TRUE(document);
+    auto palette = full_palette_mask();
+    palette[size_t(SyntaxTokenKind::StringEscape)] = false;
+    auto start = text.find('"');
+    auto spans = document->snapshot(palette).highlights_for_byte_range(start, start + 6);
+    std::vector<LiveSyntaxSpan> expected {
+        { start, start + 2, SyntaxTokenKind::String },
+        { start + 4, start + 6, SyntaxTokenKind::String },
+    };
+    EXPECT_EQ(spans, expected);
+}
