@@ -1,5 +1,7 @@
 #include "syntax/palette/syntax_palette.h"
 
+#include <algorithm>
+
 namespace syntax {
 
 std::optional<toolkit::Rgba> syntax_highlight_color(widget_kit::SyntaxColors const& colors, SyntaxTokenKind kind)
@@ -39,6 +41,18 @@ std::array<bool, syntax_token_kind_count> kinds_with_style(SyntaxHighlightPalett
     for (size_t kind = 0; kind < syntax_token_kind_count; ++kind)
         styled[kind] = palette[kind].has_value();
     return styled;
+}
+
+void prepared_document_line_highlights_from_tokens_into(SyntaxHighlightPalette const& palette, uint64_t length,
+    std::span<SyntaxToken const> tokens, std::vector<SyntaxHighlightRun>& runs)
+{
+    runs.clear();
+    for (auto const& token : tokens) {
+        if (token.start >= token.end || token.start >= length)
+            continue;
+        if (auto const& style = palette[size_t(token.kind)])
+            runs.push_back({ token.start, std::min(token.end, length), *style });
+    }
 }
 
 }

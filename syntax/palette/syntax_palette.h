@@ -10,6 +10,8 @@
 
 #include <array>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace syntax {
 
@@ -28,6 +30,20 @@ using SyntaxHighlightPalette = std::array<std::optional<SyntaxHighlightStyle>, s
 std::optional<toolkit::Rgba> syntax_highlight_color(widget_kit::SyntaxColors const& colors, SyntaxTokenKind kind);
 
 SyntaxHighlightPalette syntax_highlight_palette(widget_kit::SyntaxColors const& colors);
+
+/// A styled byte range of one painted line.
+struct SyntaxHighlightRun {
+    uint64_t start = 0;
+    uint64_t end = 0;
+    SyntaxHighlightStyle style;
+
+    bool operator==(SyntaxHighlightRun const&) const = default;
+};
+
+/// One run per token that starts inside the line and whose kind has a style,
+/// over start .. min(end, length), in token order; `runs` is emptied first.
+void prepared_document_line_highlights_from_tokens_into(SyntaxHighlightPalette const& palette, uint64_t length,
+    std::span<SyntaxToken const> tokens, std::vector<SyntaxHighlightRun>& runs);
 
 /// Which kinds the palette styles (a live snapshot paints only those).
 std::array<bool, syntax_token_kind_count> kinds_with_style(SyntaxHighlightPalette const& palette);
