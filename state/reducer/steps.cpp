@@ -25,6 +25,11 @@ void raise_worktree_ops_in_flight(std::vector<RepoState>& repos, RepoId repo_id)
         repo->worktree_ops_in_flight = raised_saturating(repo->worktree_ops_in_flight);
 }
 
+void push_diagnostic(RepoState& repo, std::string text)
+{
+    push_bounded(repo.diagnostics, DiagnosticEntry { std::move(text), WallTime::now(), 1 });
+}
+
 void attach_head(std::vector<RepoState>& repos, RepoId repo_id)
 {
     if (RepoState* repo = find_repo(repos, repo_id))

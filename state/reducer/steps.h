@@ -33,6 +33,9 @@ void raise_local_actions_in_flight(std::vector<RepoState>& repos, RepoId repo_id
 /// Marks a worktree addition or removal as started; the in-flight revision stays.
 void raise_worktree_ops_in_flight(std::vector<RepoState>& repos, RepoId repo_id);
 
+/// Appends a diagnostic of the repository, keeping the newest 200.
+void push_diagnostic(RepoState& repo, std::string text);
+
 /// Forgets the commit HEAD was detached at, before a checkout of a branch.
 void attach_head(std::vector<RepoState>& repos, RepoId repo_id);
 

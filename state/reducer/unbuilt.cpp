@@ -163,30 +163,6 @@ void diff_file_image_loaded(EffectList&, OpenRepos&, RepoId, uint64_t, DiffTarge
 }
 }
 
-namespace loads {
-void branches_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<Branch>>) { handler_not_built("loads::branches_loaded"); }
-void remotes_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<Remote>>) { handler_not_built("loads::remotes_loaded"); }
-void remote_branches_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<RemoteBranch>>)
-{
-    handler_not_built("loads::remote_branches_loaded");
-}
-void head_branch_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::string>) { handler_not_built("loads::head_branch_loaded"); }
-void upstream_divergence_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::optional<UpstreamDivergence>>)
-{
-    handler_not_built("loads::upstream_divergence_loaded");
-}
-void tags_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<Tag>>) { handler_not_built("loads::tags_loaded"); }
-void remote_tags_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<RemoteTag>>) { handler_not_built("loads::remote_tags_loaded"); }
-void stashes_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<StashEntry>>) { handler_not_built("loads::stashes_loaded"); }
-void reflog_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<ReflogEntry>>) { handler_not_built("loads::reflog_loaded"); }
-void worktrees_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<Worktree>>) { handler_not_built("loads::worktrees_loaded"); }
-void ref_metadata_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<std::pair<std::string, RefMetadata>>>)
-{
-    handler_not_built("loads::ref_metadata_loaded");
-}
-void submodules_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<Submodule>>) { handler_not_built("loads::submodules_loaded"); }
-}
-
 namespace status {
 void worktree_status_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<FileStatus>>)
 {

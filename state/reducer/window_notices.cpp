@@ -17,7 +17,7 @@ void show_banner_error(EffectList&, AppState& state, std::optional<RepoId> repo_
         return;
     if (repo_id) {
         if (RepoState* repo = find_repo(state.repos, *repo_id))
-            push_bounded(repo->diagnostics, DiagnosticEntry { message, WallTime::now(), 1 });
+            push_diagnostic(*repo, message);
     }
     state.banner_error = BannerError { repo_id, std::move(message) };
 }
@@ -56,7 +56,7 @@ void handle_session_persist_result(AppState& state, std::optional<RepoId> repo_i
     std::string text = fmt::format("Failed to persist session state while {}: {}", context, result.error().display_text());
     if (repo_id) {
         if (RepoState* repo = find_repo(state.repos, *repo_id))
-            push_bounded(repo->diagnostics, DiagnosticEntry { text, WallTime::now(), 1 });
+            push_diagnostic(*repo, text);
     }
     state.push_notification(3, std::move(text));
 }

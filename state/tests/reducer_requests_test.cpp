@@ -145,3 +145,96 @@ TEST(ReducerRequests, AClonesAbortAndDismissDependOnItsStatus)
     ASSERT_EQ(h.state.clone_operations.size(), 1u);
     EXPECT_EQ(h.state.clone_operations[0].dest.path(), "/tmp/a");
 }
+
+namespace {
+
+foundation::Error backend_error(char const* text)
+{
+    return foundation::Error::backend(text);
+}
+
+}
+
+TEST(ReducerRequests, AListResultEndsItsLoadAndStartsItAgainWhenAskedForMeanwhile)
+{
+    Opened h;
+    EXPECT_TRUE(h.reduce(InternalMsg(internal::BranchesLoaded { reducer_testing::not_open, std::vector<Branch> {} })).empty());
+
+    h.reduce(Msg(message::RefreshBranches { repo_a }));
+    h.reduce(Msg(message::RefreshBranches { repo_a }));
+    EXPECT_EQ(kinds(h.reduce(InternalMsg(internal::BranchesLoaded { repo_a, std::vector<Branch> {} }))), (std::vector<std::string> { "LoadBranches" }));
+    EXPECT_TRUE(h.repo().branches.is_ready());
+    EXPECT_NE(h.repo().loads.in_flight & load_bits::branches, 0u);
+    EXPECT_EQ(h.repo().loads.requested_again & load_bits::branches, 0u);
+    EXPECT_TRUE(h.reduce(InternalMsg(internal::BranchesLoaded { repo_a, std::unexpected(backend_error("locked")) })).empty());
+    ASSERT_NE(h.repo().branches.error(), nullptr);
+    EXPECT_EQ(*h.repo().branches.error(), "locked");
+    EXPECT_EQ(h.repo().loads.in_flight & load_bits::branches, 0u);
+    ASSERT_EQ(h.repo().diagnostics.size(), 1u);
+    EXPECT_EQ(h.repo().diagnostics[0].message, "locked");
+
+    // Stashes and the reflog start again with their limits.
+    h.reduce(Msg(message::LoadStashes { repo_a }));
+    h.reduce(Msg(message::LoadStashes { repo_a }));
+    EffectList effects = h.reduce(InternalMsg(internal::StashesLoaded { repo_a, std::vector<StashEntry> {} }));
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].get_if<effect::LoadStashes>()->limit, 50u);
+    h.reduce(Msg(message::LoadReflog { repo_a }));
+    h.reduce(Msg(message::LoadReflog { repo_a }));
+    effects = h.reduce(InternalMsg(internal::ReflogLoaded { repo_a, std::vector<ReflogEntry> {} }));
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].get_if<effect::LoadReflog>()->limit, 200u);
+}
+
+TEST(ReducerRequests, ErrorsOfOptionalListsAreQuieterThanOthers)
+{
+    struct Case {
+        char const* name;
+        InternalMsg result;
+        char const* state; // the slot's state afterwards
+        bool diagnostic;
+    };
+    using foundation::Error;
+    Case cases[] = {
+        { "tags unsupported", InternalMsg(internal::TagsLoaded { repo_a, std::unexpected(Error::unsupported("no tags")) }), "Ready", false },
+        { "tags cancelled", InternalMsg(internal::TagsLoaded { repo_a, std::unexpected(Error::cancelled()) }), "NotLoaded", false },
+        { "tags failed", InternalMsg(internal::TagsLoaded { repo_a, std::unexpected(backend_error("bad ref")) }), "Failed", true },
+        { "submodules cancelled", InternalMsg(internal::SubmodulesLoaded { repo_a, std::unexpected(Error::cancelled()) }), "NotLoaded", false },
+        { "submodules failed", InternalMsg(internal::SubmodulesLoaded { repo_a, std::unexpected(backend_error("bad")) }), "Failed", true },
+        { "metadata unsupported", InternalMsg(internal::RefMetadataLoaded { repo_a, std::unexpected(Error::unsupported("none")) }), "Ready", false },
+        { "metadata failed", InternalMsg(internal::RefMetadataLoaded { repo_a, std::unexpected(backend_error("bad")) }), "Failed", false },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened h;
+        bool tags = c.result.kind() == InternalMsgKind::TagsLoaded;
+        bool metadata = c.result.kind() == InternalMsgKind::RefMetadataLoaded;
+        h.reduce(std::move(c.result));
+        std::string_view state = tags ? h.repo().tags.state_name() : metadata ? h.repo().ref_metadata.state_name() : h.repo().submodules.state_name();
+        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(h.repo().diagnostics.size(), c.diagnostic ? 1u : 0u);
+    }
+}
+
+TEST(ReducerRequests, ADetachedHeadIsTakenFromAHistoryWalkedFromHead)
+{
+    struct Case {
+        HistoryMode scope;
+        bool records;
+    };
+    for (auto [scope, records] : { Case { HistoryMode::FullReachable, true }, Case { HistoryMode::FirstParent, true },
+             Case { HistoryMode::NoMerges, false }, Case { HistoryMode::AllBranches, false } }) {
+        SCOPED_TRACE(static_cast<int>(scope));
+        Opened h;
+        h.repo().history.history_mode = scope;
+        LogPage page;
+        page.commits.push_back(Commit { .id = CommitId("aaaa") });
+        h.repo().set_log(Loadable<Shared<LogPage>>::ready(make_shared_value(page)));
+        h.reduce(InternalMsg(internal::HeadBranchLoaded { repo_a, std::string("HEAD") }));
+        EXPECT_EQ(h.repo().detached_head.has_value(), records);
+        EXPECT_EQ(*h.repo().head_branch.value(), "HEAD");
+
+        h.reduce(InternalMsg(internal::HeadBranchLoaded { repo_a, std::string("main") }));
+        EXPECT_FALSE(h.repo().detached_head.has_value());
+    }
+}
