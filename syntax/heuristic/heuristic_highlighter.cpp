@@ -1,5 +1,7 @@
 #include "syntax/heuristic/heuristic_highlighter.h"
 
+#include "foundation/util/text_utils.h"
+
 namespace syntax {
 
 namespace {
@@ -38,19 +40,6 @@ bool one_of(L language, std::initializer_list<L> languages)
             return true;
     }
     return false;
-}
-
-size_t utf8_length(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead >> 5) == 0x6)
-        return 2;
-    if ((lead >> 4) == 0xE)
-        return 3;
-    if ((lead >> 3) == 0x1E)
-        return 4;
-    return 1;
 }
 
 bool is_word_character(L language, char c)
@@ -379,7 +368,9 @@ void syntax_tokens_for_line_heuristic_into(std::string_view line, DiffSyntaxLang
                 continue;
             }
         }
-        i += utf8_length(static_cast<unsigned char>(c));
+        size_t invalid = 1;
+        size_t length = foundation::text_utils::utf8_sequence_length(line.substr(i), invalid);
+        i += length == 0 ? invalid : length;
     }
 }
 

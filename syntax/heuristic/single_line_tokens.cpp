@@ -64,34 +64,6 @@ std::vector<SyntaxToken> heuristic_tokens(std::string_view line, L language)
     return tokens;
 }
 
-bool is_unicode_white_space_at(std::string_view text, size_t at, size_t& length)
-{
-    auto c = static_cast<unsigned char>(text[at]);
-    length = 1;
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D))
-        return true;
-    auto rest = text.substr(at);
-    for (std::string_view two : { "\xC2\x85", "\xC2\xA0" }) {
-        if (rest.starts_with(two)) {
-            length = 2;
-            return true;
-        }
-    }
-    for (std::string_view three : { "\xE1\x9A\x80", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
-             "\xE3\x80\x80" }) {
-        if (rest.starts_with(three)) {
-            length = 3;
-            return true;
-        }
-    }
-    if (rest.size() >= 3 && rest.starts_with("\xE2\x80") && static_cast<unsigned char>(rest[2]) <= 0x8A
-        && static_cast<unsigned char>(rest[2]) >= 0x80) {
-        length = 3;
-        return true;
-    }
-    return false;
-}
-
 std::vector<SyntaxToken> markdown_line_tokens(std::string_view line)
 {
     size_t e = 0;
@@ -107,7 +79,7 @@ std::vector<SyntaxToken> markdown_line_tokens(std::string_view line)
         while (signs < rest.size() && signs < 6 && rest[signs] == '#')
             ++signs;
         size_t length = 0;
-        if (signs < rest.size() && is_unicode_white_space_at(rest, signs, length))
+        if (signs < rest.size() && is_unicode_space_at(rest, signs, length))
             return { { e, line.size(), K::Keyword } };
     }
     std::vector<SyntaxToken> tokens;
@@ -171,7 +143,7 @@ std::vector<SyntaxToken> syntax_tokens_for_line_uncached(std::string_view line, 
         return heuristic_tokens(line, language);
     std::string_view trimmed = line;
     size_t length = 0;
-    while (!trimmed.empty() && is_unicode_white_space_at(trimmed, 0, length))
+    while (!trimmed.empty() && is_unicode_space_at(trimmed, 0, length))
         trimmed.remove_prefix(length);
     if (trimmed.empty() || comment_led(trimmed, heuristic_comment_config(language)))
         return heuristic_tokens(line, language);

@@ -5,8 +5,6 @@
 
 #include <bitset>
 #include <mutex>
-#include <pthread.h>
-#include <thread>
 
 namespace syntax {
 
@@ -14,22 +12,7 @@ namespace {
 
 UnboundedChannel<DiffSyntaxLanguage>* highlight_spec_warmup_sender()
 {
-    static UnboundedChannel<DiffSyntaxLanguage>* const sender = []() -> UnboundedChannel<DiffSyntaxLanguage>* {
-        auto* channel = new UnboundedChannel<DiffSyntaxLanguage>();
-        try {
-            std::thread([channel] {
-                pthread_setname_np(pthread_self(), "syntax-warm");
-                while (true) {
-                    auto language = channel->receive();
-                    warm_reachable_highlight_specs(language);
-                }
-            }).detach();
-        } catch (std::system_error const&) {
-            delete channel;
-            return nullptr;
-        }
-        return channel;
-    }();
+    static auto* const sender = start_channel_thread<DiffSyntaxLanguage>("syntax-warm", warm_reachable_highlight_specs);
     return sender;
 }
 

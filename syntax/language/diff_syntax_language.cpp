@@ -1,5 +1,7 @@
 #include "syntax/language/diff_syntax_language.h"
 
+#include "foundation/util/text_utils.h"
+
 #include <array>
 #include <string>
 
@@ -68,23 +70,6 @@ std::optional<DiffSyntaxLanguage> lookup_lowercased(std::string_view text)
     return diff_syntax_language_for_identifier(std::string_view(lowered, text.size()));
 }
 
-bool is_valid_utf8(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // The last normal component of a path, trailing separators ignored; empty
 // for an empty path, a root, "." or "..".
 std::string_view file_name_of(std::string_view path)
@@ -142,13 +127,13 @@ std::optional<DiffSyntaxLanguage> diff_syntax_language_for_path(std::string_view
         return std::nullopt;
     std::optional<DiffSyntaxLanguage> found;
     if (auto extension = extension_of(name)) {
-        auto valid = is_valid_utf8(*extension) ? *extension : std::string_view {};
+        auto valid = foundation::text_utils::is_utf8(*extension) ? *extension : std::string_view {};
         if (valid == "C" || valid == "H")
             return DiffSyntaxLanguage::Cpp;
         found = lookup_lowercased(valid);
     }
     if (!found) {
-        auto whole = is_valid_utf8(name) ? name : std::string_view {};
+        auto whole = foundation::text_utils::is_utf8(name) ? name : std::string_view {};
         found = lookup_lowercased(whole);
         if (!found) {
             if (whole.size() >= 4 && (whole[0] == '.') && (whole[1] | 0x20) == 'e' && (whole[2] | 0x20) == 'n'
@@ -183,8 +168,6 @@ DiffSyntaxLanguage jinja_language_for_path(std::string_view path)
     return DiffSyntaxLanguage::JinjaPlain;
 }
 
-namespace {
-
 bool is_unicode_space_at(std::string_view text, size_t at, size_t& length)
 {
     auto c = static_cast<unsigned char>(text[at]);
@@ -211,6 +194,8 @@ bool is_unicode_space_at(std::string_view text, size_t at, size_t& length)
     }
     return false;
 }
+
+namespace {
 
 std::string_view trim_unicode_space(std::string_view text)
 {

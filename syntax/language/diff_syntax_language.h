@@ -37,6 +37,9 @@ DiffSyntaxLanguage jinja_language_for_path(std::string_view path);
 /// The language of a fenced code block from its info string ("rust,ignore").
 std::optional<DiffSyntaxLanguage> diff_syntax_language_for_code_fence_info(std::string_view info);
 
+/// Whether a Unicode white-space character starts at `at`; its byte length.
+bool is_unicode_space_at(std::string_view text, size_t at, size_t& length);
+
 /// The language an injection query names, quotes and blanks trimmed.
 std::optional<DiffSyntaxLanguage> injection_language_from_name(std::string_view name);
 

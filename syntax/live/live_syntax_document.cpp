@@ -53,15 +53,6 @@ char const* masked_read(void* payload, uint32_t byte, TSPoint, uint32_t* bytes_r
     return source.text.data() + byte;
 }
 
-struct Deadline {
-    std::chrono::steady_clock::time_point at;
-};
-
-bool past_deadline(TSParseState* state)
-{
-    return std::chrono::steady_clock::now() >= static_cast<Deadline const*>(state->payload)->at;
-}
-
 TSTree* parse_with_ranges(TSLanguage const* language, std::string_view text, std::vector<ByteRange> const& mask,
     TSTree const* old_tree, std::optional<std::chrono::steady_clock::time_point> deadline,
     std::vector<TSRange> const* included)
@@ -79,22 +70,9 @@ TSTree* parse_with_ranges(TSLanguage const* language, std::string_view text, std
     input.payload = &source;
     input.read = masked_read;
     input.encoding = TSInputEncodingUTF8;
-    TSTree* tree = nullptr;
-    if (deadline) {
-        Deadline until { *deadline };
-        TSParseOptions options {};
-        options.payload = &until;
-        options.progress_callback = past_deadline;
-        tree = ts_parser_parse_with_options(state.parser, old_tree, input, options);
-    } else {
-        tree = ts_parser_parse(state.parser, old_tree, input);
-    }
+    TSTree* tree = parse_input_on_thread_parser(language, input, old_tree, deadline);
     if (included)
         ts_parser_set_included_ranges(state.parser, nullptr, 0);
-    if (!tree) {
-        ts_parser_reset(state.parser);
-        state.requires_language_reset = true;
-    }
     return tree;
 }
 

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <limits>
 #include <mutex>
-#include <pthread.h>
 
 namespace syntax {
 
@@ -92,7 +91,7 @@ struct PreparedSyntaxChunkBuildResult {
 };
 
 struct PreparedSyntaxChunkWorker {
-    UnboundedChannel<PreparedSyntaxChunkBuildRequest> requests;
+    UnboundedChannel<PreparedSyntaxChunkBuildRequest>* requests = nullptr;
     UnboundedChannel<PreparedSyntaxChunkBuildResult> results;
     std::mutex completed_mutex;
     std::deque<PreparedSyntaxChunkBuildResult> completed;
@@ -102,17 +101,13 @@ PreparedSyntaxChunkWorker* syntax_chunk_worker()
 {
     static PreparedSyntaxChunkWorker* const worker = []() -> PreparedSyntaxChunkWorker* {
         auto* created = new PreparedSyntaxChunkWorker();
-        try {
-            std::thread([created] {
-                pthread_setname_np(pthread_self(), "syntax-chunks");
-                while (true) {
-                    auto request = created->requests.receive();
-                    auto built = build_line_token_chunk_for_state(*request.tree_state, request.line_count,
-                        request.chunk.chunk_index);
-                    created->results.send({ std::move(built.lines), request.chunk, request.requester, built.build_millis });
-                }
-            }).detach();
-        } catch (std::system_error const&) {
+        created->requests = start_channel_thread<PreparedSyntaxChunkBuildRequest>("syntax-chunks",
+            [created](PreparedSyntaxChunkBuildRequest request) {
+                auto built = build_line_token_chunk_for_state(*request.tree_state, request.line_count,
+                    request.chunk.chunk_index);
+                created->results.send({ std::move(built.lines), request.chunk, request.requester, built.build_millis });
+            });
+        if (!created->requests) {
             delete created;
             return nullptr;
         }
@@ -414,7 +409,7 @@ bool TreesitterDocumentCache::queue_chunk_build_request_nonblocking(PreparedSynt
         return false;
     // Each request carries its own tree copy: a tree is never used by two threads.
     auto own_state = std::make_shared<PreparedSyntaxTreeState const>(*tree_state);
-    worker->requests.send({ line_count, requester, std::move(own_state), chunk });
+    worker->requests->send({ line_count, requester, std::move(own_state), chunk });
     m_pending_chunk_requests.insert(chunk);
     ++m_pending_chunk_counts[chunk.key];
     return true;

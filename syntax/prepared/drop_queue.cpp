@@ -2,8 +2,6 @@
 
 #include "syntax/prepared/unbounded_channel.h"
 
-#include <pthread.h>
-#include <thread>
 
 namespace syntax {
 
@@ -11,21 +9,8 @@ namespace {
 
 UnboundedChannel<SyntaxCacheDropPayload>* syntax_cache_drop_sender()
 {
-    static UnboundedChannel<SyntaxCacheDropPayload>* const sender = []() -> UnboundedChannel<SyntaxCacheDropPayload>* {
-        // Lives for the process: the detached thread keeps receiving from it.
-        auto* channel = new UnboundedChannel<SyntaxCacheDropPayload>();
-        try {
-            std::thread([channel] {
-                pthread_setname_np(pthread_self(), "quillmere-syntax-drop");
-                while (true)
-                    channel->receive();
-            }).detach();
-        } catch (std::system_error const&) {
-            delete channel;
-            return nullptr;
-        }
-        return channel;
-    }();
+    // Releasing the payload is all the thread does.
+    static auto* const sender = start_channel_thread<SyntaxCacheDropPayload>("syntax-drop", [](SyntaxCacheDropPayload) { });
     return sender;
 }
 

@@ -1,5 +1,6 @@
 #include "syntax/prepared/injections.h"
 
+#include "foundation/util/text_utils.h"
 #include "syntax/prepared/document_parse.h"
 #include "syntax/prepared/parser_thread_state.h"
 #include "syntax/prepared/query_tokens.h"
@@ -46,24 +47,6 @@ void evict_injection_cache_if_full(InjectionCache& cache)
         cache.entries.erase(by_use[i].second);
 }
 
-bool is_valid_utf8(std::string_view text)
-{
-    // Reuses the identifier rules: a name that is not UTF-8 resolves to nothing.
-    size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 std::optional<uint32_t> capture_index_named(TSQuery const* query, std::string_view name)
 {
     for (uint32_t i = 0; i < ts_query_capture_count(query); ++i) {
@@ -86,7 +69,7 @@ std::optional<DiffSyntaxLanguage> language_of_captured_node(TSQueryMatch const& 
     if (!last)
         return std::nullopt;
     auto name = node_text(ts_node_start_byte(*last), ts_node_end_byte(*last), text);
-    if (name.empty() || !is_valid_utf8(name))
+    if (name.empty() || !foundation::text_utils::is_utf8(name))
         return std::nullopt;
     return injection_language_from_name(name);
 }
@@ -273,7 +256,7 @@ bool ensure_injection_cached(TreesitterInjectionMatch const& match, uint64_t bas
     if (start >= end)
         return false;
     auto content = text.substr(start, end - start);
-    if (!is_valid_utf8(content))
+    if (!foundation::text_utils::is_utf8(content))
         return false;
     auto input = treesitter_document_input_from_text(content);
     auto const* spec = tree_sitter_highlight_spec(match.language);

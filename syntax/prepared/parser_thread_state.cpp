@@ -48,25 +48,40 @@ bool prepare_parser_language(ParserThreadState& state, TSLanguage const* languag
 
 namespace {
 
-struct Deadline {
-    std::chrono::steady_clock::time_point start;
-    std::chrono::nanoseconds budget;
-};
-
 bool stop_when_past_deadline(TSParseState* parse_state)
 {
-    auto const* deadline = static_cast<Deadline const*>(parse_state->payload);
-    return std::chrono::steady_clock::now() - deadline->start >= deadline->budget;
+    auto const* deadline = static_cast<std::chrono::steady_clock::time_point const*>(parse_state->payload);
+    return std::chrono::steady_clock::now() >= *deadline;
 }
 
+}
+
+TSTree* parse_input_on_thread_parser(TSLanguage const* language, TSInput const& input, TSTree const* old_tree,
+    std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    auto& state = parser_thread_state();
+    if (!prepare_parser_language(state, language))
+        return nullptr;
+    TSTree* tree = nullptr;
+    if (deadline) {
+        TSParseOptions options {};
+        options.payload = &*deadline;
+        options.progress_callback = stop_when_past_deadline;
+        tree = ts_parser_parse_with_options(state.parser, old_tree, input, options);
+    } else {
+        tree = ts_parser_parse(state.parser, old_tree, input);
+    }
+    if (!tree) {
+        // A stopped parse leaves the parser mid-way; the next one resets it.
+        ts_parser_reset(state.parser);
+        state.requires_language_reset = true;
+    }
+    return tree;
 }
 
 TSTree* parse_text_on_thread_parser(TSLanguage const* language, std::string_view text, TSTree const* old_tree,
     std::optional<std::chrono::nanoseconds> budget)
 {
-    auto& state = parser_thread_state();
-    if (!prepare_parser_language(state, language))
-        return nullptr;
     TSInput input {};
     input.payload = &text;
     input.encoding = TSInputEncodingUTF8;
@@ -79,22 +94,10 @@ TSTree* parse_text_on_thread_parser(TSLanguage const* language, std::string_view
         *bytes_read = uint32_t(whole.size() - byte);
         return whole.data() + byte;
     };
-    TSTree* tree = nullptr;
-    if (budget) {
-        Deadline deadline { std::chrono::steady_clock::now(), *budget };
-        TSParseOptions options {};
-        options.payload = &deadline;
-        options.progress_callback = stop_when_past_deadline;
-        tree = ts_parser_parse_with_options(state.parser, old_tree, input, options);
-    } else {
-        tree = ts_parser_parse(state.parser, old_tree, input);
-    }
-    if (!tree) {
-        // A stopped parse leaves the parser mid-way; the next one resets it.
-        ts_parser_reset(state.parser);
-        state.requires_language_reset = true;
-    }
-    return tree;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (budget)
+        deadline = std::chrono::steady_clock::now() + *budget;
+    return parse_input_on_thread_parser(language, input, old_tree, deadline);
 }
 
 std::string_view node_text(uint32_t start, uint32_t end, std::string_view text)

@@ -15,6 +15,7 @@ typedef struct TSParser TSParser;
 typedef struct TSQueryCursor TSQueryCursor;
 typedef struct TSTree TSTree;
 typedef struct TSQueryMatch TSQueryMatch;
+typedef struct TSInput TSInput;
 }
 
 namespace syntax {
@@ -47,6 +48,11 @@ bool prepare_parser_language(ParserThreadState& state, TSLanguage const* languag
 /// stopping once `budget` has elapsed; null when stopped or refused.
 TSTree* parse_text_on_thread_parser(TSLanguage const* language, std::string_view text, TSTree const* old_tree,
     std::optional<std::chrono::nanoseconds> budget);
+
+/// Parses `input` on the thread's parser, stopping at `deadline`; null when
+/// stopped or refused (the reset flag is then set).
+TSTree* parse_input_on_thread_parser(TSLanguage const* language, TSInput const& input, TSTree const* old_tree,
+    std::optional<std::chrono::steady_clock::time_point> deadline);
 
 /// Whether a match satisfies the text predicates of its pattern.
 bool query_match_passes_predicates(CompiledQuery const& query, TSQueryMatch const& match, std::string_view text);

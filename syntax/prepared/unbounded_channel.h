@@ -4,6 +4,9 @@
 // threads: sends never block, the receiver waits for the next item.
 
 #include <condition_variable>
+#include <pthread.h>
+#include <system_error>
+#include <thread>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -44,5 +47,25 @@ private:
     std::condition_variable m_ready;
     std::deque<T> m_items;
 };
+
+/// Starts a detached thread that hands every item sent on the returned
+/// channel to `handle`, for the life of the process; null when the thread
+/// cannot be started. The kernel keeps 15 bytes of a thread name.
+template<typename T, typename Handle>
+UnboundedChannel<T>* start_channel_thread(char const* name, Handle handle)
+{
+    auto* channel = new UnboundedChannel<T>();
+    try {
+        std::thread([channel, name, handle = std::move(handle)]() mutable {
+            pthread_setname_np(pthread_self(), name);
+            while (true)
+                handle(channel->receive());
+        }).detach();
+    } catch (std::system_error const&) {
+        delete channel;
+        return nullptr;
+    }
+    return channel;
+}
 
 }

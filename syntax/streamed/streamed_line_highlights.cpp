@@ -163,17 +163,23 @@ size_t scan(std::string_view bytes, size_t limit, uint64_t base, L language, Lin
         }
     };
     size_t at = 0;
+    // Passes over the bytes up to the first one `stop` accepts (a body in one state).
+    auto skip_until = [&](auto stop) {
+        size_t next = at;
+        while (next < limit && !stop(bytes[next]))
+            ++next;
+        if (next > at) {
+            at = next;
+            advanced(at);
+        }
+    };
     while (at < limit) {
         switch (state.kind) {
         case LineState::Kind::Normal: {
-            size_t run = at;
-            while (run < limit && !could_start_something(bytes[run], language, config, block))
-                ++run;
-            if (run > at) {
-                at = run;
-                advanced(at);
+            size_t before = at;
+            skip_until([&](char c) { return could_start_something(c, language, config, block); });
+            if (at > before)
                 continue;
-            }
             char c = bytes[at];
             if (block && bytes.substr(at).starts_with(BLOCK_MARKERS[size_t(*block)].open)) {
                 state = { LineState::Kind::BlockComment, 0, false, *block };
@@ -206,13 +212,7 @@ size_t scan(std::string_view bytes, size_t limit, uint64_t base, L language, Lin
                 advanced(at);
                 break;
             }
-            size_t next = at;
-            while (next < limit && bytes[next] != state.quote && bytes[next] != '\\')
-                ++next;
-            if (next > at) {
-                at = next;
-                advanced(at);
-            }
+            skip_until([&](char c) { return c == state.quote || c == '\\'; });
             if (at >= limit)
                 break;
             if (bytes[at] == '\\')
@@ -229,13 +229,7 @@ size_t scan(std::string_view bytes, size_t limit, uint64_t base, L language, Lin
             break;
         case LineState::Kind::BlockComment: {
             auto close = BLOCK_MARKERS[size_t(state.block)].close;
-            size_t next = at;
-            while (next < limit && bytes[next] != close.front())
-                ++next;
-            if (next > at) {
-                at = next;
-                advanced(at);
-            }
+            skip_until([&](char c) { return c == close.front(); });
             if (at >= limit)
                 break;
             if (bytes.substr(at).starts_with(close)) {

@@ -54,6 +54,11 @@ struct HighlightedText {
     }
 };
 
+inline SharedText shared(std::string text)
+{
+    return std::make_shared<std::string const>(std::move(text));
+}
+
 inline HighlightedText highlight_text(DiffSyntaxLanguage language, std::string_view text)
 {
     HighlightedText result;

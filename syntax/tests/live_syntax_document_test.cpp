@@ -1,20 +1,18 @@
 #include "syntax/live/live_syntax_document.h"
 #include "syntax/prepared/document_parse.h"
 
+#include "syntax/tests/highlight_test_support.h"
+
 #include <gtest/gtest.h>
 #include <tree_sitter/api.h>
 #include <future>
 #include <string>
 
 using namespace syntax;
+using syntax::testing::shared;
 using L = DiffSyntaxLanguage;
 
 namespace {
-
-SharedText shared(std::string text)
-{
-    return std::make_shared<std::string const>(std::move(text));
-}
 
 // Applies a replacement and syncs, as an editor does after each keystroke.
 LiveSyntaxSyncResult apply_edit(LiveSyntaxDocument& document, std::string& text, uint64_t start, uint64_t removed,

@@ -3,18 +3,16 @@
 #include "syntax/prepared/drop_queue.h"
 #include "syntax/prepared/query_tokens.h"
 
+#include "syntax/tests/highlight_test_support.h"
+
 #include <gtest/gtest.h>
 #include <thread>
 
 using namespace syntax;
+using syntax::testing::shared;
 using L = DiffSyntaxLanguage;
 
 namespace {
-
-SharedText shared(std::string text)
-{
-    return std::make_shared<std::string const>(std::move(text));
-}
 
 std::string c_file(size_t lines)
 {
