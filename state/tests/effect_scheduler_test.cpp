@@ -2,6 +2,7 @@
 // repositories: routing, load tokens, answers while git is unavailable,
 // opening a repository, loads and local actions.
 
+#include "state/store/effects/clone.h"
 #include "state/store/effects/failure_answers.h"
 #include "state/store/effects/load_context.h"
 #include "state/store/effects/repo_task.h"
@@ -9,11 +10,13 @@
 #include "state/store/effects/scheduler.h"
 
 #include "git-backend/backend_git.h"
+#include "test-support/temp_dir.h"
 #include "test-support/test_repo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <latch>
 #include <map>
 #include <set>
 #include <shared_mutex>
@@ -93,7 +96,8 @@ struct Scheduler {
     }
 
     SharedCredentials credentials = std::make_shared<CredentialsCell>();
-    Pools pools { TaskExecutor::for_pool(PoolKind::Primary, credentials), TaskExecutor::for_pool(PoolKind::RepoLoad, credentials),
+    // One primary thread, so a test can hold the pool and know what waits behind its job.
+    Pools pools { TaskExecutor::for_pool(PoolKind::Primary, credentials, std::optional<size_t>(1)), TaskExecutor::for_pool(PoolKind::RepoLoad, credentials),
         TaskExecutor::for_pool(PoolKind::Metadata, credentials), TaskExecutor::for_pool(PoolKind::SessionPersist, credentials) };
     StateLock state;
     std::shared_ptr<GitBackend> backend = std::make_shared<git_backend::BackendGit>();
@@ -412,4 +416,146 @@ TEST(RepoTaskText, SubjectsContextsAndShortIds)
     EXPECT_EQ(util::single_line_context("\n\t\r"), std::nullopt);
     EXPECT_EQ(util::short_commit_id("0123456789abcdef0123456789abcdef01234567"), "01234567");
     EXPECT_EQ(util::short_commit_id("abc"), "abc");
+}
+
+namespace {
+
+// Holds the primary pool's one thread until released.
+struct HeldPool {
+    explicit HeldPool(TaskExecutor const& pool)
+    {
+        pool.spawn([gate = gate] { gate->wait(); });
+    }
+    void release() { gate->count_down(); }
+    std::shared_ptr<std::latch> gate = std::make_shared<std::latch>(1);
+};
+
+// Waits until every job queued on the pool before this call has run.
+void drain(TaskExecutor const& pool)
+{
+    auto done = std::make_shared<std::latch>(1);
+    pool.spawn([done] { done->count_down(); });
+    done->wait();
+}
+
+test_support::TestRepo bare_source()
+{
+    test_support::TestRepo work = test_support::TestRepo::init();
+    work.commit_file("a.txt", "a\n", "first");
+    work.commit_file("b.txt", "b\n", "second");
+    return test_support::TestRepo::clone(work.path().string(), { "--bare" });
+}
+
+}
+
+TEST(CloneRepo, ClonesALocalBareRepositoryWithProgressThenOpensIt)
+{
+    test_support::TestRepo source = bare_source();
+    test_support::TempDir target;
+    std::filesystem::path dest = target / "copy";
+    std::string url = "file://" + source.path().string();
+    Scheduler scheduler(available_git());
+    scheduler.schedule(Effect(effect::CloneRepo { url, dest, std::nullopt }));
+
+    std::vector<std::string> progress;
+    for (;;) {
+        Msg message = scheduler.next();
+        ASSERT_NE(message.internal(), nullptr) << message.debug_text();
+        if (auto const* line = message.internal()->get_if<internal::CloneRepoProgress>()) {
+            EXPECT_EQ(line->dest.path(), dest);
+            progress.push_back(line->line);
+            continue;
+        }
+        auto const* finished = message.internal()->get_if<internal::CloneRepoFinished>();
+        ASSERT_NE(finished, nullptr) << message.debug_text();
+        ASSERT_TRUE(finished->result.has_value()) << finished->result.error().display_text();
+        EXPECT_EQ(finished->result->command, fmt::format("git clone --progress {} {}", url, dest.string()));
+        EXPECT_EQ(finished->result->exit_code, std::optional<int32_t>(0));
+        break;
+    }
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(progress.front().starts_with("Cloning into")) << progress.front();
+    Msg open = scheduler.next();
+    ASSERT_NE(open.get_if<message::OpenRepo>(), nullptr) << open.debug_text();
+    EXPECT_EQ(open.get_if<message::OpenRepo>()->value, dest);
+    EXPECT_TRUE(std::filesystem::exists(dest / "b.txt"));
+}
+
+TEST(CloneRepo, AnAbortedCloneLeavesNoHalfMadeFolder)
+{
+    test_support::TestRepo source = bare_source();
+    test_support::TempDir target;
+    std::filesystem::path dest = target / "copy";
+    Scheduler scheduler(available_git());
+    HeldPool held(scheduler.pools.primary);
+    scheduler.schedule(Effect(effect::CloneRepo { source.path().string(), dest, std::nullopt }));
+    // Written with a trailing separator, the abort still names the same clone.
+    scheduler.schedule(Effect(effect::AbortCloneRepo { dest.string() + "/" }));
+    held.release();
+    drain(scheduler.pools.primary);
+
+    std::vector<Msg> messages = scheduler.sent_at_once();
+    ASSERT_FALSE(messages.empty());
+    auto const* finished = messages.back().internal() ? messages.back().internal()->get_if<internal::CloneRepoFinished>() : nullptr;
+    ASSERT_NE(finished, nullptr) << messages.back().debug_text();
+    ASSERT_FALSE(finished->result.has_value());
+    EXPECT_EQ(finished->result.error().display_text(), "clone aborted");
+    EXPECT_FALSE(std::filesystem::exists(dest));
+}
+
+TEST(CloneRepo, AnAbortedCloneIntoAnExistingFolderLeavesTheFolder)
+{
+    test_support::TestRepo source = bare_source();
+    test_support::TempDir target;
+    std::filesystem::path dest = target / "existing";
+    std::filesystem::create_directory(dest);
+    Scheduler scheduler(available_git());
+    HeldPool held(scheduler.pools.primary);
+    scheduler.schedule(Effect(effect::CloneRepo { source.path().string(), dest, std::nullopt }));
+    scheduler.schedule(Effect(effect::AbortCloneRepo { dest }));
+    // An abort of a path nobody clones does nothing.
+    scheduler.schedule(Effect(effect::AbortCloneRepo { target / "elsewhere" }));
+    held.release();
+    drain(scheduler.pools.primary);
+    std::vector<Msg> messages = scheduler.sent_at_once();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().debug_text().find("CloneRepoFinished"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(dest));
+}
+
+TEST(CloneRepo, UrlsAreCheckedBeforeGitRuns)
+{
+    struct Case {
+        std::string_view url;
+        std::optional<std::string_view> error;
+    };
+    Case const cases[] = {
+        { "  ", "clone URL cannot be empty" },
+        { "http://example.com/r.git", "unsupported clone URL scheme `http` (allowed: https, ssh, git, file)" },
+        { "HTTPS:example.com/r.git", "invalid clone URL format for `https`; expected `https://...`" },
+        { "https://example.com/r.git", std::nullopt },
+        { "git@example.com:team/r.git", std::nullopt },
+        { "C:\\work\\repo", std::nullopt },
+        { "/srv/git/r.git", std::nullopt },
+        { "relative/path", std::nullopt },
+    };
+    for (Case const& row : cases) {
+        SCOPED_TRACE(row.url);
+        auto error = clone::check_clone_url(row.url);
+        if (!row.error) {
+            EXPECT_FALSE(error.has_value()) << error->display_text();
+            continue;
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->display_text(), *row.error);
+    }
+}
+
+TEST(CloneRepo, ProgressLinesSplitAtCarriageReturnsAndLineFeeds)
+{
+    std::string pending = "Receiving objects:  50%\rReceiving objects: 100%\r\nResolving";
+    EXPECT_EQ(clone::take_progress_lines(pending, false), (std::vector<std::string> { "Receiving objects:  50%", "Receiving objects: 100%" }));
+    EXPECT_EQ(pending, "Resolving");
+    EXPECT_EQ(clone::take_progress_lines(pending, true), (std::vector<std::string> { "Resolving" }));
+    EXPECT_TRUE(pending.empty());
 }

@@ -4,6 +4,7 @@
 #include "state/store/effects/repo_actions.h"
 
 #include "foundation/auth/staging.h"
+#include "foundation/process/output_text.h"
 #include "state/name_summary/name_summary.h"
 #include "state/store/effects/repo_task.h"
 
@@ -22,7 +23,7 @@ void no_follow_up(StoreWorkerSender const&, RepoId, bool) { }
 
 std::optional<std::string> path_context(std::filesystem::path const& path)
 {
-    return util::single_line_context(path.string());
+    return util::single_line_context(foundation::process::output_text::bytes_to_text_preserving_utf8(path.native()));
 }
 
 std::optional<std::string> paths_context(std::vector<std::filesystem::path> const& paths)
@@ -34,7 +35,9 @@ std::optional<std::string> paths_context(std::vector<std::filesystem::path> cons
     }
     if (texts.empty())
         return std::nullopt;
-    return fmt::format("{} files: {}", paths.size(), name_summary::elide_names(texts));
+    if (texts.size() == 1)
+        return std::move(texts.front());
+    return fmt::format("{} files: {}", texts.size(), name_summary::elide_names(texts));
 }
 
 // Sorted, with paths that name the same file once.

@@ -3,9 +3,11 @@
 
 #include "state/store/effects/scheduler.h"
 
+#include "state/store/effects/clone.h"
 #include "state/store/effects/failure_answers.h"
 #include "state/store/effects/load_context.h"
 #include "state/store/effects/open_repo.h"
+#include "state/store/effects/persist.h"
 #include "state/store/effects/repo_actions.h"
 #include "state/store/effects/repo_load.h"
 #include "state/store/effects/routing.h"
@@ -121,15 +123,23 @@ void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
         auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
         repo_load::schedule_load_file_browser(pool, context.repo_handles, std::move(load.sender), e.repo_id, std::move(e.source));
     END
-    // Session writes are not carried out by this build yet; they leave nothing to answer.
-    case EffectKind::PersistSession:
+    case EffectKind::PersistSession: {
+        AppStateHandle snapshot = context.state->snapshot();
+        // Only the main window writes the open repositories.
+        if (snapshot->is_secondary_window)
+            return;
+        persist::schedule_persist(pool, std::move(sender), std::move(effect), std::move(snapshot));
+        return;
+    }
     case EffectKind::PersistRecentRepo:
     case EffectKind::PersistRepoHistoryMode:
     case EffectKind::PersistRepoHistoryModesBatch:
     case EffectKind::PersistRepoHistoryAuthorFilter:
     case EffectKind::PersistRepoHistorySolo:
-    case EffectKind::AbortCloneRepo:
+        persist::schedule_persist(pool, std::move(sender), std::move(effect), nullptr);
         return;
+    CASE(CloneRepo) clone::schedule_clone_repo(pool, std::move(sender), std::move(e.url), std::move(e.dest), std::move(e.auth)); END
+    CASE(AbortCloneRepo) clone::schedule_abort_clone_repo(std::move(sender), std::move(e.dest)); END
     default:
         schedule_not_built(context, std::move(sender), std::move(effect));
         return;
