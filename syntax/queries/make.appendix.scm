@@ -1,5 +1,4 @@
-; An ordinary target is a function; .PHONY and pattern targets keep the
-; published captures.
+; An ordinary target is a function; directives (.PHONY) and pattern targets
+; (%.o) keep the published captures.
 ((targets (word) @function)
-  (#not-match? @function "^\\.")
-  (#not-match? @function "%"))
+  (#not-match? @function "^[.]|[%*?]"))

@@ -37,6 +37,10 @@ TEST(LanguageInjections, InjectedTextIsHighlightedInItsOwnLanguage)
             "export", K::Keyword },
         { "vue typescript", DiffSyntaxLanguage::Vue, "<script lang=\"ts\">\ninterface P { a: string }\n</script>\n",
             "interface", K::Keyword },
+        { "html ld+json", DiffSyntaxLanguage::Html,
+            "<script type=\"application/ld+json\">\n{\"key\": 1}\n</script>\n", "\"key\"", K::Property },
+        { "html onclick", DiffSyntaxLanguage::Html, "<button onclick=\"go(1)\">x</button>\n", "1)", K::Number },
+        { "makefile recipe", DiffSyntaxLanguage::Make, "all:\n\tif true; then echo x; fi\n", "if", K::Keyword },
         { "vue style", DiffSyntaxLanguage::Vue, "<style>\n/* c */ p { color: red; }\n</style>\n", "/* c", K::Comment },
     };
     for (auto const& c : cases) {
@@ -49,6 +53,15 @@ TEST(LanguageInjections, InjectedTextIsHighlightedInItsOwnLanguage)
         ASSERT_TRUE(kind.has_value());
         EXPECT_EQ(syntax_token_kind_name(*kind), syntax_token_kind_name(c.kind));
     }
+}
+
+TEST(LanguageInjections, HtmlTemplateScriptIsNotInjected)
+{
+    if (!tree_sitter_highlight_spec(DiffSyntaxLanguage::Html))
+        GTEST_SKIP() << "no HTML grammar in this build";
+    auto highlighted = highlight_text(DiffSyntaxLanguage::Html,
+        "<script type=\"text/template\">\nconst x = 1;\n</script>\n");
+    EXPECT_FALSE(highlighted.kind_at("const").has_value()) << highlighted.describe();
 }
 
 TEST(LanguageInjections, MarkdownFenceWithUnknownLanguageKeepsHostTokensOnly)

@@ -77,3 +77,13 @@ TEST(LanguageHighlightTable, DISABLED_Dump)
             kind(snippet.name).c_str());
     }
 }
+
+TEST(LanguageHighlightTable, MakefileOrdinaryTargetsAreFunctionsDirectivesAreNot)
+{
+    if (!tree_sitter_highlight_spec(DiffSyntaxLanguage::Make))
+        GTEST_SKIP() << "no Makefile grammar in this build";
+    auto highlighted = highlight_text(DiffSyntaxLanguage::Make, ".PHONY: build\nbuild: main.o\n%.o: %.c\n\tcc -c $<\n");
+    EXPECT_EQ(highlighted.kind_at("build:"), SyntaxTokenKind::Function) << highlighted.describe();
+    EXPECT_NE(highlighted.kind_at(".PHONY"), SyntaxTokenKind::Function);
+    EXPECT_NE(highlighted.kind_at("%.o:"), SyntaxTokenKind::Function);
+}
