@@ -102,7 +102,8 @@ private:
 // order. The set's header and source expand that one list into the record
 // structs, the kind enumeration, the kind of each record, the count, the
 // copy and release switches, the diagnostic text and the traits below.
-//   R(Name, fields...)      a record
+//   R(Name, fields...)      a record; a command kind names the label of its
+//                           tracked operation first: R(Name, "label", fields...)
 //   T(Name, fields...)      a record whose `repo_id` the trace lines name
 //   F(name, type)           a field, default-initialised
 //   Z(name, type)           a number or flag field, zero or false until set
@@ -135,7 +136,6 @@ private:
 
 #define QUILLMERE_RECORD_ENUMERATOR(name, ...) name,
 #define QUILLMERE_RECORD_COUNT(name, ...) 1 +
-#define QUILLMERE_RECORD_FORWARD(name, ...) struct name;
 #define QUILLMERE_CLOSED_KIND_OF(Set, KindType, ns, name) \
     template<>                                            \
     struct ClosedKindOf<Set, ns::name> {                  \

@@ -8,8 +8,6 @@
 #include "foundation/util/debug_text.h"
 #include "state/msg/debug_text.h"
 
-#include <fmt/format.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,36 +19,29 @@ namespace state {
 /// with the attributes a record list gives its fields.
 class RecordText {
 public:
-    explicit RecordText(std::string_view name)
-        : m_name(name)
-        , m_fields(name)
-    {
-    }
+    explicit RecordText(std::string_view name);
+    RecordText(RecordText const&) = delete;
+    RecordText& operator=(RecordText const&) = delete;
+    ~RecordText();
 
     template<typename T>
     void field(std::string_view name, T const& value)
     {
-        m_fields.raw_field(name, dbg(value));
+        shown_as(name, dbg(value));
     }
-    void shown_as(std::string_view name, std::string_view text) { m_fields.raw_field(name, text); }
+    void shown_as(std::string_view name, std::string_view text);
     template<typename T>
     void unnamed(T const& value)
     {
-        m_unnamed = dbg(value);
+        set_unnamed(dbg(value));
     }
-    void elided() { m_elided = true; }
+    void elided();
 
-    std::string finish()
-    {
-        if (m_unnamed)
-            return fmt::format("{}({})", m_name, *m_unnamed);
-        std::string text = m_fields.finish();
-        if (m_elided)
-            text.insert(text.size() - 2, ", .."); // before the closing " }"
-        return text;
-    }
+    std::string finish();
 
 private:
+    void set_unnamed(std::string text);
+
     std::string_view m_name;
     foundation::debug::Struct m_fields;
     std::optional<std::string> m_unnamed;
@@ -68,15 +59,19 @@ private:
         return;
 #define QUILLMERE_KIND_NAME(name, ...) #name,
 
-// The text switch: the record case opens the payload as `value` and a
-// builder as `text`, the field expansions add to it in declared order.
-#define QUILLMERE_TEXT_CASE(name, ...)                                                       \
-    case Kind::name: {                                                                       \
-        [[maybe_unused]] auto const& value = *static_cast<records::name const*>(payload());  \
-        RecordText text(#name);                                                              \
-        __VA_ARGS__                                                                          \
-        return text.finish();                                                                \
+// The text of each record is a function of its own, so that the switch stays
+// small: the function opens a builder as `text`, the field expansions add to
+// it in declared order.
+#define QUILLMERE_TEXT_FUNCTION(name, ...)                            \
+    std::string record_text([[maybe_unused]] records::name const& value) \
+    {                                                                  \
+        RecordText text(#name);                                        \
+        __VA_ARGS__                                                    \
+        return text.finish();                                          \
     }
+#define QUILLMERE_TEXT_CASE(name, ...) \
+    case Kind::name:                   \
+        return record_text(*static_cast<records::name const*>(payload()));
 #define QUILLMERE_FIELD_TEXT(name, ...) text.field(#name, value.name);
 #define QUILLMERE_ATTRIBUTED_FIELD_TEXT(name, attribute, ...) QUILLMERE_FIELD_TEXT_##attribute(name)
 #define QUILLMERE_FIELD_TEXT_unnamed(name) text.unnamed(value.name);
@@ -86,9 +81,9 @@ private:
 #define QUILLMERE_FIELD_TEXT_ok(name) text.field(#name "_ok", value.name.has_value());
 #define QUILLMERE_FIELD_TEXT_len(name) text.field(#name "_len", uint64_t(value.name.size()));
 #define QUILLMERE_FIELD_TEXT_elided(name) text.elided();
-/// Expands the text switch's cases for every record of `LIST`.
-#define QUILLMERE_TEXT_CASES(LIST) \
-    LIST(QUILLMERE_TEXT_CASE, QUILLMERE_TEXT_CASE, QUILLMERE_FIELD_TEXT, QUILLMERE_FIELD_TEXT, QUILLMERE_ATTRIBUTED_FIELD_TEXT)
+/// Expands the text function of every record of `LIST`.
+#define QUILLMERE_TEXT_FUNCTIONS(LIST) \
+    LIST(QUILLMERE_TEXT_FUNCTION, QUILLMERE_TEXT_FUNCTION, QUILLMERE_FIELD_TEXT, QUILLMERE_FIELD_TEXT, QUILLMERE_ATTRIBUTED_FIELD_TEXT)
 
 // The trace trait: the `repo_id` of the records listed with `T`.
 #define QUILLMERE_TRACE_REPO_CASE(name, ...) \

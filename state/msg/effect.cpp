@@ -14,6 +14,8 @@ namespace {
 
 namespace records = ::state::effect;
 
+QUILLMERE_TEXT_FUNCTIONS(QUILLMERE_EFFECT_RECORDS)
+
 }
 
 std::string_view effect_kind_name(EffectKind kind)
@@ -54,7 +56,7 @@ void Effect::destroy_payload(Kind kind, void* payload) noexcept
 std::string Effect::debug_text() const
 {
     switch (kind()) {
-        QUILLMERE_TEXT_CASES(QUILLMERE_EFFECT_RECORDS)
+        QUILLMERE_EACH_RECORD(QUILLMERE_EFFECT_RECORDS, QUILLMERE_TEXT_CASE)
     }
     std::unreachable();
 }

@@ -14,6 +14,8 @@ namespace {
 
 namespace records = ::state::internal;
 
+QUILLMERE_TEXT_FUNCTIONS(QUILLMERE_INTERNAL_MSG_RECORDS)
+
 }
 
 std::string_view internal_msg_kind_name(InternalMsgKind kind)
@@ -48,7 +50,7 @@ void InternalMsg::destroy_payload(Kind kind, void* payload) noexcept
 std::string InternalMsg::debug_text() const
 {
     switch (kind()) {
-        QUILLMERE_TEXT_CASES(QUILLMERE_INTERNAL_MSG_RECORDS)
+        QUILLMERE_EACH_RECORD(QUILLMERE_INTERNAL_MSG_RECORDS, QUILLMERE_TEXT_CASE)
     }
     std::unreachable();
 }

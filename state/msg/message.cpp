@@ -14,6 +14,8 @@ namespace {
 
 namespace records = ::state::message;
 
+QUILLMERE_TEXT_FUNCTIONS(QUILLMERE_MSG_RECORDS)
+
 }
 
 std::string_view msg_kind_name(MsgKind kind)
@@ -48,7 +50,7 @@ void Msg::destroy_payload(Kind kind, void* payload) noexcept
 std::string Msg::debug_text() const
 {
     switch (kind()) {
-        QUILLMERE_TEXT_CASES(QUILLMERE_MSG_RECORDS)
+        QUILLMERE_EACH_RECORD(QUILLMERE_MSG_RECORDS, QUILLMERE_TEXT_CASE)
     }
     std::unreachable();
 }

@@ -15,6 +15,11 @@ namespace {
 
 namespace records = ::state::repo_command;
 
+#define QUILLMERE_COMMAND_TEXT_FUNCTION(name, label, ...) QUILLMERE_TEXT_FUNCTION(name, __VA_ARGS__)
+QUILLMERE_REPO_COMMAND_RECORDS(QUILLMERE_COMMAND_TEXT_FUNCTION, QUILLMERE_COMMAND_TEXT_FUNCTION, QUILLMERE_FIELD_TEXT, QUILLMERE_FIELD_TEXT,
+    QUILLMERE_ATTRIBUTED_FIELD_TEXT)
+#undef QUILLMERE_COMMAND_TEXT_FUNCTION
+
 }
 
 std::string_view hook_activity_label(RepoCommandKind const& kind)
@@ -36,7 +41,6 @@ std::string_view debug_name(RepoActionKind kind)
     return names[static_cast<size_t>(kind)];
 }
 
-#define QUILLMERE_COMMAND_TEXT_CASE(name, label, ...) QUILLMERE_TEXT_CASE(name, __VA_ARGS__)
 void* RepoCommandKind::clone_payload(Kind kind, void const* payload)
 {
     switch (kind) {
@@ -55,8 +59,7 @@ void RepoCommandKind::destroy_payload(Kind kind, void* payload) noexcept
 std::string RepoCommandKind::debug_text() const
 {
     switch (kind()) {
-        QUILLMERE_REPO_COMMAND_RECORDS(QUILLMERE_COMMAND_TEXT_CASE, QUILLMERE_COMMAND_TEXT_CASE, QUILLMERE_FIELD_TEXT, QUILLMERE_FIELD_TEXT,
-            QUILLMERE_ATTRIBUTED_FIELD_TEXT)
+        QUILLMERE_EACH_RECORD(QUILLMERE_REPO_COMMAND_RECORDS, QUILLMERE_TEXT_CASE)
     }
     std::unreachable();
 }
