@@ -33,7 +33,7 @@ constexpr Binding BINDINGS[] = {
     { L::MarkdownInline, "markdown_inline", { "published.markdown_inline.highlights.scm" }, "" },
     { L::Html, "html", { "html.highlights.scm" }, "html.injections.scm" },
     { L::Vue, "vue", { "vue.highlights.scm" }, "vue.injections.scm" },
-    { L::Svelte, "svelte", { "published.svelte.highlights.scm" }, "published.svelte.injections.scm" },
+    { L::Svelte, "svelte", { "svelte.highlights.scm" }, "svelte.injections.scm" },
     { L::Css, "css", { "published.css.highlights.scm" }, "" },
     { L::Hcl, "hcl", { "hcl.highlights.scm" }, "" },
     { L::Bicep, "bicep", { "published.bicep.highlights.scm" }, "published.bicep.injections.scm" },
