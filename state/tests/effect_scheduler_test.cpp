@@ -559,3 +559,45 @@ TEST(CloneRepo, ProgressLinesSplitAtCarriageReturnsAndLineFeeds)
     EXPECT_EQ(clone::take_progress_lines(pending, true), (std::vector<std::string> { "Resolving" }));
     EXPECT_TRUE(pending.empty());
 }
+
+TEST(EffectScheduler, CommitAndSequencerLoadsAnswerWithTheirRequest)
+{
+    test_support::TestRepo repo = test_support::TestRepo::init();
+    repo.commit_file("a.txt", "a\n", "first");
+    CommitId second(repo.commit_file("a.txt", "a\nb\n", "Second commit\n\nWith a body"));
+    Scheduler scheduler(available_git());
+    RepoId id { 1 };
+    scheduler.add_repo(id, repo.path());
+    scheduler.handles.emplace(id, MUST(scheduler.backend->open(repo.path())));
+
+    scheduler.schedule(Effect(effect::LoadCommitDetails { id, second }));
+    InternalMsg details = scheduler.next_load_result();
+    auto const* loaded = details.get_if<internal::CommitDetailsLoaded>();
+    ASSERT_NE(loaded, nullptr) << details.debug_text();
+    EXPECT_EQ(loaded->commit_id, second);
+    ASSERT_TRUE(loaded->result.has_value());
+    EXPECT_TRUE(loaded->result->message.starts_with("Second commit"));
+
+    scheduler.schedule(Effect(effect::LoadHoverCommitMessage { id, second }));
+    InternalMsg hover = scheduler.next_load_result();
+    ASSERT_NE(hover.get_if<internal::HoverCommitMessageLoaded>(), nullptr) << hover.debug_text();
+    EXPECT_EQ(hover.get_if<internal::HoverCommitMessageLoaded>()->result.value_or(""), "Second commit\n\nWith a body");
+
+    scheduler.schedule(Effect(effect::LoadDiff { id, DiffTarget { DiffTarget::Commit { second, std::nullopt } } }));
+    InternalMsg diff = scheduler.next_load_result();
+    ASSERT_NE(diff.get_if<internal::DiffLoaded>(), nullptr) << diff.debug_text();
+    EXPECT_TRUE(diff.get_if<internal::DiffLoaded>()->result.has_value());
+
+    scheduler.schedule(Effect(effect::LoadRebaseAndMergeState { id }));
+    EXPECT_NE(scheduler.next_load_result().get_if<internal::RebaseStateLoaded>(), nullptr);
+    InternalMsg merge = scheduler.next_load_result();
+    ASSERT_NE(merge.get_if<internal::MergeCommitMessageLoaded>(), nullptr) << merge.debug_text();
+    EXPECT_EQ(merge.get_if<internal::MergeCommitMessageLoaded>()->result, foundation::Result<std::optional<std::string>>(std::nullopt));
+
+    // Without a handle the commit details stay silent while the hover message answers.
+    scheduler.schedule(Effect(effect::LoadCommitDetails { RepoId { 5 }, second }));
+    scheduler.schedule(Effect(effect::LoadHoverCommitMessage { RepoId { 5 }, second }));
+    std::vector<Msg> answers = scheduler.sent_at_once();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_NE(answers[0].debug_text().find("HoverCommitMessageLoaded"), std::string::npos) << answers[0].debug_text();
+}

@@ -30,15 +30,21 @@ using MissingHandleAnswer = std::function<void(StoreWorkerSender const&)>;
 void spawn_repo_task(TaskExecutor const& pool, RepoHandles const& handles, StoreWorkerSender sender, std::string_view task, RepoId repo_id,
     RepoJobBody body, MissingHandleAnswer on_missing);
 
-/// A load: one repository call whose result `build` turns into the answer. A missing handle is answered with its error.
+/// Whether a load whose repository has no handle answers with the missing-handle error.
+enum class MissingHandle : uint8_t { Answer, Silent };
+
+/// A load: one repository call whose result `build` turns into the answer.
 template<typename Call, typename Build>
 void spawn_load(TaskExecutor const& pool, RepoHandles const& handles, StoreWorkerSender sender, std::string_view task, RepoId repo_id,
-    Call call, Build build)
+    Call call, Build build, MissingHandle missing = MissingHandle::Answer)
 {
-    MissingHandleAnswer on_missing = [build, repo_id](StoreWorkerSender const& answer) {
-        using ResultType = std::invoke_result_t<Call, GitRepository&>;
-        send_or_log(answer, Msg(message::Internal { build(ResultType(std::unexpected(missing_handle_error(repo_id)))) }));
-    };
+    MissingHandleAnswer on_missing;
+    if (missing == MissingHandle::Answer) {
+        on_missing = [build, repo_id](StoreWorkerSender const& answer) {
+            using ResultType = std::invoke_result_t<Call, GitRepository&>;
+            send_or_log(answer, Msg(message::Internal { build(ResultType(std::unexpected(missing_handle_error(repo_id)))) }));
+        };
+    }
     spawn_repo_task(pool, handles, std::move(sender), task, repo_id,
         [call = std::move(call), build = std::move(build)](StoreWorkerSender const& answer, GitRepository& repo) mutable {
             send_or_log(answer, Msg(message::Internal { build(call(repo)) }));

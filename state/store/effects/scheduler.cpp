@@ -4,6 +4,7 @@
 #include "state/store/effects/scheduler.h"
 
 #include "state/store/effects/clone.h"
+#include "state/store/effects/commit_loads.h"
 #include "state/store/effects/failure_answers.h"
 #include "state/store/effects/load_context.h"
 #include "state/store/effects/open_repo.h"
@@ -86,6 +87,16 @@ void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
         repo_actions::schedule_local_action(pool, context.repo_handles, std::move(sender), std::move(effect));
         return;
     }
+    if (repo_load::is_setup_load(effect.kind())) {
+        repo_load::schedule_commit_load(pool, context.repo_handles, [&](RepoId) { return sender; }, std::move(effect));
+        return;
+    }
+    if (repo_load::is_commit_load(effect.kind())) {
+        // Bound to the repository's loads, but not given their token: only the sender stops them.
+        auto bound = [&](RepoId repo_id) { return repo_load_context(context.load_tokens, context.state, sender, repo_id).sender; };
+        repo_load::schedule_commit_load(pool, context.repo_handles, bound, std::move(effect));
+        return;
+    }
     switch (effect.kind()) {
     CASE(CancelRepoLoads) cancel_repo_loads(context.load_tokens, e.repo_id, e.load_epoch); END
     CASE(CancelGitOperation) foundation::git_operation::cancel(e.operation_id); END
@@ -106,6 +117,9 @@ void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
     TOKEN_LOAD(LoadWorktreeStatus, schedule_load_worktree_status)
     TOKEN_LOAD(LoadStagedStatus, schedule_load_staged_status)
     TOKEN_LOAD(LoadStatus, schedule_load_status)
+    TOKEN_LOAD(LoadRebaseState, schedule_load_rebase_state)
+    TOKEN_LOAD(LoadMergeCommitMessage, schedule_load_merge_commit_message)
+    TOKEN_LOAD(LoadRebaseAndMergeState, schedule_load_rebase_and_merge_state)
     CASE(LoadStashes)
         auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
         repo_load::schedule_load_stashes(pool, context.repo_handles, std::move(load.sender), e.repo_id, e.limit, std::move(load.cancel));
