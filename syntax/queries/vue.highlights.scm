@@ -1,13 +1,16 @@
-; Vue single-file components: the template's markup; script and style are
-; injected.
-(comment) @comment
+; Vue single-file components: the HTML rules, then the template syntax (this
+; grammar has no node for a directive's value, so its value is a variable).
 (tag_name) @tag
+(erroneous_end_tag_name) @tag.error
 (attribute_name) @attribute
-(directive_name) @keyword
-(directive_argument) @attribute
-(directive_modifier) @attribute
-[(attribute_value) (quoted_attribute_value)] @string
-(text) @none
+(attribute_value) @string
+(comment) @comment
 ["<" ">" "</" "/>"] @punctuation.bracket
-["{{" "}}"] @punctuation.special
-"=" @punctuation.delimiter
+["[" "]"] @punctuation.bracket
+[":" "." "{{" "}}"] @punctuation.special
+(directive_dynamic_argument_value) @variable
+(directive_name) @attribute
+(directive_argument) @variable.member
+(directive_attribute (quoted_attribute_value (attribute_value) @variable))
+(directive_attribute (attribute_value) @variable)
+(directive_modifier) @function.method

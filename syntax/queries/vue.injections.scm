@@ -1,38 +1,73 @@
-; A script element is javascript unless its lang attribute names another
-; language; style elements are css unless their lang says otherwise.
-((script_element
-  (start_tag) @_no_lang
-  (raw_text) @injection.content)
-  (#not-match? @_no_lang "lang=")
-  (#set! injection.language "javascript"))
-
-((script_element
-  (start_tag
-    (attribute
-      (attribute_name) @_lang
-      (quoted_attribute_value (attribute_value) @injection.language)))
-  (raw_text) @injection.content)
-  (#eq? @_lang "lang"))
-
+; HTML-like rules first, each vetoed by a lang attribute so that an element
+; with one is injected once, by the lang rule.
 ((style_element
-  (start_tag) @_no_lang
+  (start_tag) @_start
   (raw_text) @injection.content)
-  (#not-match? @_no_lang "lang=")
+  (#not-match? @_start "\\slang\\s*=")
+  (#not-match? @_start "\\stype\\s*=")
   (#set! injection.language "css"))
 
 ((style_element
-  (start_tag
-    (attribute
-      (attribute_name) @_lang
-      (quoted_attribute_value (attribute_value) @injection.language)))
+  (start_tag) @_start
   (raw_text) @injection.content)
+  (#not-match? @_start "\\slang\\s*=")
+  (#match? @_start "\\stype\\s*=\\s*[\"']?text/css")
+  (#set! injection.language "css"))
+
+((script_element
+  (start_tag) @_start
+  (raw_text) @injection.content)
+  (#not-match? @_start "\\slang\\s*=")
+  (#not-match? @_start "\\stype\\s*=")
+  (#set! injection.language "javascript"))
+
+((script_element
+  (start_tag) @_start
+  (raw_text) @injection.content)
+  (#not-match? @_start "\\slang\\s*=")
+  (#match? @_start "\\stype\\s*=\\s*[\"']?(text/javascript|application/javascript|text/ecmascript|application/ecmascript|module)")
+  (#set! injection.language "javascript"))
+
+((element
+  (start_tag
+    (tag_name) @_tag
+    (attribute
+      (attribute_name) @_name
+      (quoted_attribute_value (attribute_value) @injection.content))))
+  (#eq? @_tag "input")
+  (#eq? @_name "pattern")
+  (#set! injection.language "regex"))
+
+((attribute
+  (attribute_name) @_name
+  (quoted_attribute_value (attribute_value) @injection.content))
+  (#match? @_name "^on[a-z]+$")
+  (#set! injection.language "javascript"))
+
+([(script_element
+   (start_tag
+     (attribute
+       (attribute_name) @_lang
+       [(attribute_value) @injection.language
+        (quoted_attribute_value (attribute_value) @injection.language)]))
+   (raw_text) @injection.content)
+  (style_element
+   (start_tag
+     (attribute
+       (attribute_name) @_lang
+       [(attribute_value) @injection.language
+        (quoted_attribute_value (attribute_value) @injection.language)]))
+   (raw_text) @injection.content)]
   (#eq? @_lang "lang"))
 
-; An interpolation holding more than a property path is typescript.
+; Interpolations and directive values are typescript, except a bare
+; identifier path.
 ((interpolation (raw_text) @injection.content)
-  (#not-match? @injection.content "^\\s*[A-Za-z_$][A-Za-z0-9_$.]*\\s*$")
+  (#not-match? @injection.content "^\\s*[A-Za-z_$][A-Za-z0-9_$]*(\\.[A-Za-z_$][A-Za-z0-9_$]*)*\\s*$")
   (#set! injection.language "typescript"))
 
 ((directive_attribute
-  (quoted_attribute_value (attribute_value) @injection.content))
-  (#set! injection.language "javascript"))
+  [(attribute_value) @injection.content
+   (quoted_attribute_value (attribute_value) @injection.content)])
+  (#not-match? @injection.content "^\\s*[A-Za-z_$][A-Za-z0-9_$]*(\\.[A-Za-z_$][A-Za-z0-9_$]*)*\\s*$")
+  (#set! injection.language "typescript"))

@@ -1,3 +1,4 @@
+#include "syntax/prepared/injections.h"
 #include "syntax/tests/highlight_test_support.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@ TEST(LanguageInjections, InjectedTextIsHighlightedInItsOwnLanguage)
             "<script type=\"application/ld+json\">\n{\"key\": 1}\n</script>\n", "\"key\"", K::Property },
         { "html onclick", DiffSyntaxLanguage::Html, "<button onclick=\"go(1)\">x</button>\n", "1)", K::Number },
         { "makefile recipe", DiffSyntaxLanguage::Make, "all:\n\tif true; then echo x; fi\n", "if", K::Keyword },
+        { "vue interpolation call", DiffSyntaxLanguage::Vue, "<template><p>{{ format(1) }}</p></template>\n", "1)",
+            K::Number },
         { "vue style", DiffSyntaxLanguage::Vue, "<style>\n/* c */ p { color: red; }\n</style>\n", "/* c", K::Comment },
     };
     for (auto const& c : cases) {
@@ -53,6 +56,24 @@ TEST(LanguageInjections, InjectedTextIsHighlightedInItsOwnLanguage)
         ASSERT_TRUE(kind.has_value());
         EXPECT_EQ(syntax_token_kind_name(*kind), syntax_token_kind_name(c.kind));
     }
+}
+
+TEST(LanguageInjections, VueScriptWithTypeAndLangIsInjectedOnceAndBarePathsNotAtAll)
+{
+    auto const* spec = tree_sitter_highlight_spec(DiffSyntaxLanguage::Vue);
+    if (!spec)
+        GTEST_SKIP() << "no Vue grammar in this build";
+    std::string text = "<template><p>{{ a.b.c }}</p></template>\n<script type=\"text/javascript\" lang=\"ts\">\nlet x = 1;\n</script>\n";
+    auto starts = compute_line_starts(text);
+    auto* parser = ts_parser_new();
+    ts_parser_set_language(parser, spec->language);
+    SyntaxTree tree(ts_parser_parse_string(parser, nullptr, text.data(), uint32_t(text.size())));
+    ts_parser_delete(parser);
+    auto matches = collect_treesitter_injection_matches_for_line_window_at(tree.get(), *spec, text, starts, 0,
+        starts.size(), 1, 0);
+    ASSERT_EQ(matches.single.size(), 1u);
+    EXPECT_EQ(matches.single[0].language, DiffSyntaxLanguage::TypeScript);
+    EXPECT_EQ(text.substr(matches.single[0].content_start, 9), "let x = 1");
 }
 
 TEST(LanguageInjections, HtmlTemplateScriptIsNotInjected)
