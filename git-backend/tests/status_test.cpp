@@ -98,6 +98,15 @@ Lanes git_status_lanes(TestRepo& repo)
     return lanes;
 }
 
+// Both lanes as git's own status gives them.
+void expect_lanes_agree_with_git(Fixture& fixture, TestRepo& repo)
+{
+    Lanes ours = fixture.status();
+    Lanes git = git_status_lanes(repo);
+    EXPECT_EQ(lane_text(ours.staged), lane_text(git.staged));
+    EXPECT_EQ(lane_text(ours.unstaged), lane_text(git.unstaged));
+}
+
 // Sets a file's modification time to whole second `seconds` plus `nanoseconds`.
 void set_mtime(std::filesystem::path const& path, time_t seconds, long nanoseconds)
 {
@@ -167,10 +176,7 @@ TEST(StatusPipeline, AgreesWithGitOnGeneratedRepositories)
         test_util::generate_history(repo, seed, 25);
         test_util::generate_worktree_changes(repo, seed);
         Fixture fixture(repo.path());
-        Lanes ours = fixture.status();
-        Lanes git = git_status_lanes(repo);
-        EXPECT_EQ(lane_text(ours.staged), lane_text(git.staged));
-        EXPECT_EQ(lane_text(ours.unstaged), lane_text(git.unstaged));
+        expect_lanes_agree_with_git(fixture, repo);
     }
 }
 
@@ -334,10 +340,7 @@ TEST(StatusPipeline, ChangedShapesOfTheWorkTreeAgreeWithGit)
         repo.git({ "commit", "-q", "-m", "tracked inside an ignored folder" });
         c.change(repo);
         Fixture fixture(repo.path());
-        Lanes ours = fixture.status();
-        Lanes git = git_status_lanes(repo);
-        EXPECT_EQ(lane_text(ours.staged), lane_text(git.staged));
-        EXPECT_EQ(lane_text(ours.unstaged), lane_text(git.unstaged));
+        expect_lanes_agree_with_git(fixture, repo);
     }
 }
 
