@@ -31,8 +31,13 @@ void FrameStacks::swap_inherited(Inherited& other)
     std::swap(m_text_styles, other.text_styles);
 }
 
-ElementIdScope::ElementIdScope(Window& window, ElementId const& id)
+FrameStackScope::FrameStackScope(Window& window)
     : m_stacks(window.frame_stacks())
+{
+}
+
+ElementIdScope::ElementIdScope(Window& window, ElementId const& id)
+    : FrameStackScope(window)
 {
     m_stacks.m_ids.push_back(combine_element_id(m_stacks.m_ids.back(), id));
 }
@@ -44,7 +49,7 @@ ElementIdScope::~ElementIdScope()
 }
 
 TextStyleScope::TextStyleScope(Window& window, TextStyleRefinement const& refinement)
-    : m_stacks(window.frame_stacks())
+    : FrameStackScope(window)
 {
     TextStyle next = m_stacks.m_text_styles.back();
     refinement.apply_to(next, window.rem_size());
@@ -58,7 +63,7 @@ TextStyleScope::~TextStyleScope()
 }
 
 ContentMaskScope::ContentMaskScope(Window& window, Bounds bounds)
-    : m_stacks(window.frame_stacks())
+    : FrameStackScope(window)
 {
     m_stacks.m_masks.push_back({ m_stacks.m_masks.back().bounds.intersect(bounds) });
 }
@@ -70,7 +75,7 @@ ContentMaskScope::~ContentMaskScope()
 }
 
 OpacityScope::OpacityScope(Window& window, float opacity)
-    : m_stacks(window.frame_stacks())
+    : FrameStackScope(window)
 {
     m_stacks.m_opacities.push_back(m_stacks.m_opacities.back() * std::clamp(opacity, 0.f, 1.f));
 }
@@ -82,7 +87,7 @@ OpacityScope::~OpacityScope()
 }
 
 GroupScope::GroupScope(Window& window, std::string const& name, HitboxId hitbox)
-    : m_stacks(window.frame_stacks())
+    : FrameStackScope(window)
 {
     m_stacks.m_groups.emplace_back(name, hitbox);
 }

@@ -57,64 +57,53 @@ private:
     std::vector<std::pair<std::string, HitboxId>> m_groups;
 };
 
+/// What the scopes below share: each pops in its destructor the level its
+/// constructor pushed, and none can be copied.
+class FrameStackScope {
+public:
+    FrameStackScope(FrameStackScope const&) = delete;
+    FrameStackScope& operator=(FrameStackScope const&) = delete;
+
+protected:
+    explicit FrameStackScope(Window& window);
+    ~FrameStackScope() = default;
+
+    FrameStacks& m_stacks;
+};
+
 /// The element's id joins the id path.
-class ElementIdScope {
+class ElementIdScope : FrameStackScope {
 public:
     ElementIdScope(Window& window, ElementId const& id);
     ~ElementIdScope();
-    ElementIdScope(ElementIdScope const&) = delete;
-    ElementIdScope& operator=(ElementIdScope const&) = delete;
-
-private:
-    FrameStacks& m_stacks;
 };
 
 /// The inherited text style, refined.
-class TextStyleScope {
+class TextStyleScope : FrameStackScope {
 public:
     TextStyleScope(Window& window, TextStyleRefinement const& refinement);
     ~TextStyleScope();
-    TextStyleScope(TextStyleScope const&) = delete;
-    TextStyleScope& operator=(TextStyleScope const&) = delete;
-
-private:
-    FrameStacks& m_stacks;
 };
 
 /// Drawing is clipped to `bounds` as well.
-class ContentMaskScope {
+class ContentMaskScope : FrameStackScope {
 public:
     ContentMaskScope(Window& window, Bounds bounds);
     ~ContentMaskScope();
-    ContentMaskScope(ContentMaskScope const&) = delete;
-    ContentMaskScope& operator=(ContentMaskScope const&) = delete;
-
-private:
-    FrameStacks& m_stacks;
 };
 
 /// Drawing fades by `opacity` (0..1) on top of the fading already open.
-class OpacityScope {
+class OpacityScope : FrameStackScope {
 public:
     OpacityScope(Window& window, float opacity);
     ~OpacityScope();
-    OpacityScope(OpacityScope const&) = delete;
-    OpacityScope& operator=(OpacityScope const&) = delete;
-
-private:
-    FrameStacks& m_stacks;
 };
 
 /// A named group's hitbox, for the descendants' group-hover styles.
-class GroupScope {
+class GroupScope : FrameStackScope {
 public:
     GroupScope(Window& window, std::string const& name, HitboxId hitbox);
     ~GroupScope();
-    GroupScope(GroupScope const&) = delete;
-    GroupScope& operator=(GroupScope const&) = delete;
-
-private:
-    FrameStacks& m_stacks;
 };
 
 }
