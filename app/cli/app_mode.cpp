@@ -2,9 +2,9 @@
 
 #include "app/cli/compat_reader.h"
 #include "foundation/error/error.h"
-#include "foundation/process/output_text.h"
-#include "foundation/util/overloaded.h"
 #include "foundation/util/hex.h"
+#include "foundation/util/overloaded.h"
+#include "foundation/util/text_utils.h"
 #include "foundation/util/write_all.h"
 
 #include <cerrno>
@@ -150,7 +150,7 @@ void write_compat_argv_log(std::vector<std::string> const& normalised_args, cli:
     std::string content;
     for (size_t i = 1; i < normalised_args.size(); ++i) {
         auto const& arg = normalised_args[i];
-        if (foundation::process::output_text::valid_utf8_prefix(arg) == arg.size())
+        if (foundation::text_utils::is_utf8(arg))
             content += arg;
         else
             content += "quillmere-argv-bytes:" + foundation::hex::encode(arg);

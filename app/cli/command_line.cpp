@@ -1,12 +1,11 @@
 #include "app/cli/command_line.h"
 
 #include "app/version.h"
-#include "foundation/process/output_text.h"
+#include "foundation/util/decimal.h"
+#include "foundation/util/text_utils.h"
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
-#include <sstream>
 
 namespace app::cli {
 
@@ -14,25 +13,21 @@ namespace {
 
 std::string utf8_check(std::string const& value)
 {
-    if (foundation::process::output_text::valid_utf8_prefix(value) != value.size())
+    if (!foundation::text_utils::is_utf8(value))
         return "value is not valid UTF-8 text";
     return {};
 }
 
 std::string decimal_check(std::string const& value)
 {
-    uint64_t parsed = 0;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed, 10);
-    if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+    if (!foundation::parse_decimal<uint64_t>(value))
         return "value '" + value + "' is not an unsigned decimal integer";
     return {};
 }
 
 uint64_t parse_decimal(std::string const& value)
 {
-    uint64_t parsed = 0;
-    std::from_chars(value.data(), value.data() + value.size(), parsed, 10);
-    return parsed;
+    return foundation::parse_decimal<uint64_t>(value).value_or(0);
 }
 
 // Values are collected as text first, so a missing option stays absent and

@@ -2,7 +2,7 @@
 
 #include "app/util/text.h"
 #include "foundation/error/error.h"
-#include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 
 #include <fmt/format.h>
 
@@ -105,7 +105,7 @@ Outcome form_request(Read read)
 
 std::expected<std::string, std::string> as_text(std::string const& value, std::string const& flag)
 {
-    if (!text::is_utf8(value))
+    if (!foundation::text_utils::is_utf8(value))
         return std::unexpected(fmt::format("Invalid external invocation: {} value is not valid UTF-8 text", flag));
     return value;
 }
@@ -145,7 +145,7 @@ Outcome read_external_invocation(std::vector<std::string> const& args)
     Read read;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string const& arg = args[i];
-        if (!text::is_utf8(arg)) {
+        if (!foundation::text_utils::is_utf8(arg)) {
             read.positional.emplace_back(arg);
             continue;
         }

@@ -5,12 +5,12 @@
 #include "foundation/error/error.h"
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/file_io.h"
+#include "foundation/util/text_utils.h"
 
 #include <fmt/format.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace app::cli {
@@ -216,7 +216,7 @@ std::expected<DifftoolArgs, std::string> resolve_difftool_with_env(DifftoolArgs 
         if (display)
             break;
         auto value = env(variable);
-        if (value && !value->empty() && text::is_utf8(*value))
+        if (value && !value->empty() && foundation::text_utils::is_utf8(*value))
             display = value;
     }
     args.local = local;
@@ -311,7 +311,7 @@ std::optional<fs::path> repository_containing(fs::path const& directory)
 std::optional<std::string> lookup(fs::path const& repository, std::string const& key)
 {
     auto outcome = git_process::run({ "-C", repository.native(), "config", "--get", key });
-    if (!outcome.finished || !outcome.finished->success() || !text::is_utf8(outcome.finished->out))
+    if (!outcome.finished || !outcome.finished->success() || !foundation::text_utils::is_utf8(outcome.finished->out))
         return std::nullopt;
     auto text = trim_trailing_ascii_space(outcome.finished->out);
     if (text.empty())
@@ -339,14 +339,10 @@ bool is_git_root_marker(fs::path const& path)
     }
     if (!fs::is_regular_file(status))
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    auto read = foundation::file_io::read_whole_file(path);
+    if (!read)
         return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        return false;
-    std::string text = buffer.str();
+    std::string const& text = *read;
     auto line = text.substr(0, text.find_first_of("\n\r"));
     if (line.size() <= 6 || !line.starts_with("gitdir:"))
         return false;

@@ -1,6 +1,6 @@
 #include "app/credential/git_credential_mode.h"
 
-#include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -55,7 +55,7 @@ std::string answer(uint64_t profile, std::string_view operation, std::optional<s
     if (operation != "get" || !request)
         return {};
     auto const& text = *request;
-    if (foundation::process::output_text::valid_utf8_prefix(text) != text.size())
+    if (!foundation::text_utils::is_utf8(text))
         return {};
     std::optional<std::string> protocol, host, username;
     size_t start = 0;

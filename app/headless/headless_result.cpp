@@ -1,6 +1,6 @@
 #include "app/headless/headless_result.h"
 
-#include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 
 #include <fmt/format.h>
 
@@ -32,7 +32,7 @@ int32_t emit_two_streams(ModeResult<T> result, std::ostream& out, std::ostream& 
 // Decodes one UTF-8 sequence at `i`; its length, or 0 when the bytes there are not one.
 size_t utf8_sequence_length(std::string_view bytes, size_t i)
 {
-    return foundation::process::output_text::valid_utf8_prefix(bytes.substr(i, 4)) > 0
+    return foundation::text_utils::valid_utf8_prefix(bytes.substr(i, 4)) > 0
         ? [&] {
               auto c = static_cast<unsigned char>(bytes[i]);
               return c < 0x80 ? size_t(1) : c < 0xE0 ? size_t(2) : c < 0xF0 ? size_t(3) : size_t(4);
@@ -144,7 +144,7 @@ std::string path_label(std::filesystem::path const& path)
     if (parts.empty() || parts.back() == "..")
         return debug_quoted(text);
     auto last = parts.back();
-    if (foundation::process::output_text::valid_utf8_prefix(last) != last.size())
+    if (!foundation::text_utils::is_utf8(last))
         return debug_quoted(text);
     return std::string(last);
 }

@@ -1,11 +1,11 @@
 #include "app/launch/gui_environment.h"
 
+#include "foundation/util/file_io.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace app {
 
@@ -19,12 +19,10 @@ bool counts(char const* name)
 
 bool kernel_says_wsl()
 {
-    std::ifstream in("/proc/sys/kernel/osrelease");
-    if (!in)
+    auto read = foundation::file_io::read_whole_file("/proc/sys/kernel/osrelease");
+    if (!read)
         return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto text = buffer.str();
+    std::string text = std::move(*read);
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text.find("microsoft") != std::string::npos;
 }

@@ -2,7 +2,7 @@
 
 #include "app/util/text.h"
 #include "foundation/error/error.h"
-#include "foundation/process/output_text.h"
+#include "foundation/util/text_utils.h"
 
 #include <fmt/format.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 std::string complaint(git_process::Finished const& finished)
 {
-    if (!text::is_utf8(finished.err))
+    if (!foundation::text_utils::is_utf8(finished.err))
         return "<non-utf8 stderr>";
     std::string_view text = finished.err;
     auto first = text.find_first_not_of(" \t\r\n\f\v");
@@ -46,7 +46,7 @@ std::expected<std::vector<std::string>, std::string> read(Scope scope, std::stri
     while (true) {
         size_t end = rest.find('\0', start);
         auto piece = rest.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!text::is_utf8(piece))
+        if (!foundation::text_utils::is_utf8(piece))
             return std::unexpected(std::string("git config returned non-UTF-8 output"));
         values.emplace_back(piece);
         if (end == std::string_view::npos)

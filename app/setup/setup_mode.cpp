@@ -3,7 +3,6 @@
 #include "app/headless/headless_result.h"
 #include "app/setup/git_config.h"
 #include "foundation/error/error.h"
-#include "foundation/process/output_text.h"
 #include "foundation/util/path_utils.h"
 #include "foundation/util/text_utils.h"
 
@@ -39,7 +38,7 @@ std::expected<std::string, std::string> executable_path()
             ec.message(), ec.value()));
     exe = foundation::path_utils::strip_windows_verbatim_prefix(exe);
     auto const& text = exe.native();
-    if (foundation::process::output_text::valid_utf8_prefix(text) != text.size())
+    if (!foundation::text_utils::is_utf8(text))
         return std::unexpected(fmt::format(
             "Cannot configure quillmere setup for non-Unicode executable path: {}", debug_quoted(text)));
     return text;

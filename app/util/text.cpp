@@ -1,6 +1,5 @@
 #include "app/util/text.h"
 
-#include "foundation/process/output_text.h"
 #include "foundation/util/text_utils.h"
 
 #include <fmt/format.h>
@@ -10,11 +9,6 @@ namespace app::text {
 std::string trim(std::string_view text)
 {
     return std::string(foundation::text_utils::trim_ascii_whitespace(text));
-}
-
-bool is_utf8(std::string_view bytes)
-{
-    return foundation::process::output_text::valid_utf8_prefix(bytes) == bytes.size();
 }
 
 std::string quote_like_git(std::string_view name)
@@ -37,7 +31,7 @@ std::string quote_like_git(std::string_view name)
     bool needed = false;
     for (size_t i = 0; i < name.size();) {
         auto c = static_cast<unsigned char>(name[i]);
-        size_t valid = c < 0x80 ? 1 : foundation::process::output_text::valid_utf8_prefix(name.substr(i, 4));
+        size_t valid = c < 0x80 ? 1 : foundation::text_utils::valid_utf8_prefix(name.substr(i, 4));
         if (c >= 0x80 && valid > 0) {
             // A whole UTF-8 character stays as it is.
             size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;

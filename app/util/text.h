@@ -7,8 +7,6 @@ namespace app::text {
 
 /// The text without white space at either end.
 std::string trim(std::string_view text);
-/// Whether the bytes are valid UTF-8.
-bool is_utf8(std::string_view bytes);
 /// A name for a diff header as git writes one: unchanged when it is plain,
 /// else between double quotes with C escapes for control characters, quotes,
 /// backslashes and bytes that are not UTF-8 (as three octal digits).

@@ -1,15 +1,9 @@
 #pragma once
 
-#include "foundation/util/text_utils.h"
-
 #include <string>
 #include <string_view>
 
 namespace foundation::process::output_text {
-
-// FIXME: the app's callers still reach the UTF-8 prefix through this name;
-// they move to text_utils once the app's rewrite lands.
-using text_utils::valid_utf8_prefix;
 
 /// Command output as text: valid UTF-8 unchanged, every byte of an invalid
 /// sequence written as "\xNN" (lower-case hex), so no byte is lost.

@@ -2,6 +2,7 @@
 
 #include "foundation/process/output_text.h"
 #include "foundation/util/debug_text.h"
+#include "foundation/util/text_utils.h"
 
 #include <fmt/format.h>
 
@@ -32,7 +33,7 @@ std::string conflict_autosolve_telemetry_command(ConflictAutosolveMode mode, std
     namespace output_text = foundation::process::output_text;
     std::string const& bytes = path->native();
     command += ' ';
-    if (output_text::valid_utf8_prefix(bytes) == bytes.size())
+    if (foundation::text_utils::is_utf8(bytes))
         command += bytes;
     else // quoted, with each invalid byte escaped, so that distinct paths stay distinct
         command += foundation::debug::quoted(output_text::bytes_to_text_preserving_utf8(bytes));
