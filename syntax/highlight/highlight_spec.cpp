@@ -73,7 +73,7 @@ constexpr Binding BINDINGS[] = {
             "published.javascript.highlights-jsx.scm" },
         "published.javascript.injections.scm" },
     { L::Regex, "regex", { "published.regex.highlights.scm" }, "" },
-    { L::Go, "go", { "published.go.highlights.scm" }, "" },
+    { L::Go, "go", { "published.go.highlights.scm" }, "go.injections.scm" },
     { L::GoMod, "gomod", { "published.gomod.highlights.scm" }, "" },
     { L::C, "c", { "published.c.highlights.scm" }, "" },
     { L::Cpp, "cpp", { "published.c.highlights.scm", "published.cpp.highlights.scm" }, "published.cpp.injections.scm" },

@@ -44,6 +44,9 @@ TEST(LanguageInjections, InjectedTextIsHighlightedInItsOwnLanguage)
         { "makefile recipe", DiffSyntaxLanguage::Make, "all:\n\tif true; then echo x; fi\n", "if", K::Keyword },
         { "vue interpolation call", DiffSyntaxLanguage::Vue, "<template><p>{{ format(1) }}</p></template>\n", "1)",
             K::Number },
+        { "go regexp pattern", DiffSyntaxLanguage::Go,
+            "package m\nvar r = regexp.MustCompile(`(a|b)+`)\nvar s = strings.Repeat(\"(x)\", 2)\n", "(a",
+            K::PunctuationBracket },
         { "vue style", DiffSyntaxLanguage::Vue, "<style>\n/* c */ p { color: red; }\n</style>\n", "/* c", K::Comment },
     };
     for (auto const& c : cases) {
@@ -92,4 +95,12 @@ TEST(LanguageInjections, MarkdownFenceWithUnknownLanguageKeepsHostTokensOnly)
     auto highlighted = highlight_text(DiffSyntaxLanguage::Markdown, "```nosuchlang\nfn main() {}\n```\n");
     auto kind = highlighted.kind_at("fn");
     EXPECT_TRUE(!kind || *kind != K::Keyword) << highlighted.describe();
+}
+
+TEST(LanguageInjections, GoStringsOutsideTheRegexpFunctionsStayStrings)
+{
+    if (!tree_sitter_highlight_spec(DiffSyntaxLanguage::Go))
+        GTEST_SKIP() << "no Go grammar in this build";
+    auto highlighted = highlight_text(DiffSyntaxLanguage::Go, "package m\nvar s = strings.Repeat(\"(x)\", 2)\n");
+    EXPECT_EQ(highlighted.kind_at("(x)"), K::String) << highlighted.describe();
 }
