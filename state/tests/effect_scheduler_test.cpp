@@ -8,14 +8,17 @@
 #include "state/store/effects/repo_task.h"
 #include "state/store/effects/routing.h"
 #include "state/store/effects/scheduler.h"
+#include "state/store/effects/worktree_dirty.h"
 
 #include "git-backend/backend_git.h"
+#include "test-support/process.h"
 #include "test-support/temp_dir.h"
 #include "test-support/test_repo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <latch>
 #include <map>
 #include <set>
@@ -600,4 +603,102 @@ TEST(EffectScheduler, CommitAndSequencerLoadsAnswerWithTheirRequest)
     std::vector<Msg> answers = scheduler.sent_at_once();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_NE(answers[0].debug_text().find("HoverCommitMessageLoaded"), std::string::npos) << answers[0].debug_text();
+}
+
+TEST(EffectScheduler, TheDirtyScanCountsTheChangesOfLinkedWorktreesOnly)
+{
+    test_support::TestRepo repo = test_support::TestRepo::init();
+    repo.commit_file("a.txt", "a\n", "first");
+    Scheduler scheduler(available_git());
+    RepoId id { 41 };
+    scheduler.add_repo(id, repo.path());
+    scheduler.handles.emplace(id, MUST(scheduler.backend->open(repo.path())));
+
+    // Only the main worktree: nothing to report and nothing cached.
+    scheduler.schedule(Effect(effect::LoadWorktreeDirty { id, repo.path(), std::nullopt }));
+    InternalMsg none = scheduler.next_load_result();
+    ASSERT_NE(none.get_if<internal::WorktreeDirtyLoaded>(), nullptr) << none.debug_text();
+    EXPECT_EQ(none.get_if<internal::WorktreeDirtyLoaded>()->result.value_or(std::vector<WorktreeDirtySummary> { {} }).size(), 0u);
+    EXPECT_EQ(repo_load::worktrees::cached_count(id), 0u);
+
+    test_support::TempDir linked_dir;
+    std::filesystem::path linked = linked_dir / "linked";
+    repo.git({ "worktree", "add", "-b", "side", linked.string() });
+    std::ofstream(linked / "new.txt") << "new\n";
+    std::ofstream(linked / "a.txt") << "staged\n";
+    test_support::run_process({ "git", "add", "a.txt" }, { .cwd = linked, .env = {}, .input = {} });
+    std::ofstream(linked / "a.txt") << "staged and changed again\n";
+
+    scheduler.schedule(Effect(effect::LoadWorktreeDirty { id, repo.path(), std::nullopt }));
+    InternalMsg dirty = scheduler.next_load_result();
+    auto const& result = dirty.get_if<internal::WorktreeDirtyLoaded>()->result;
+    ASSERT_TRUE(result.has_value()) << dirty.debug_text();
+    ASSERT_EQ(result->size(), 1u);
+    EXPECT_EQ(result->front().added, 1u);
+    EXPECT_EQ(result->front().modified, 2u);
+    EXPECT_TRUE(result->front().staged.empty()); // lists only for the worktree `files_for` names
+    EXPECT_EQ(repo_load::worktrees::cached_count(id), 1u);
+    repo_load::worktrees::forget_repo(id);
+    EXPECT_EQ(repo_load::worktrees::cached_count(id), 0u);
+}
+
+TEST(EffectScheduler, FilesOpenUnderTheNameTheyHadAtTheCommit)
+{
+    test_support::TestRepo repo = test_support::TestRepo::init();
+    CommitId first(repo.commit_file("old.txt", "content that stays the same\nacross the rename\n", "first"));
+    repo.git({ "mv", "old.txt", "new.txt" });
+    CommitId renamed(repo.commit("rename"));
+    Scheduler scheduler(available_git());
+    RepoId id { 1 };
+    scheduler.add_repo(id, repo.path());
+    scheduler.handles.emplace(id, MUST(scheduler.backend->open(repo.path())));
+
+    scheduler.schedule(Effect(effect::OpenFileAtCommit { id, first, "new.txt" }));
+    Msg opened = scheduler.next();
+    auto const* content = opened.get_if<message::OpenFileContent>();
+    ASSERT_NE(content, nullptr) << opened.debug_text();
+    EXPECT_EQ(content->path, std::filesystem::path("old.txt"));
+    EXPECT_EQ(content->source, FileSource { FileSource::Commit { first } });
+
+    scheduler.schedule(Effect(effect::OpenFileAtCommitParent { id, renamed, "new.txt" }));
+    Msg parent = scheduler.next();
+    ASSERT_NE(parent.get_if<message::OpenFileContent>(), nullptr) << parent.debug_text();
+    EXPECT_EQ(parent.get_if<message::OpenFileContent>()->source, FileSource { FileSource::Commit { first } });
+
+    scheduler.schedule(Effect(effect::OpenFileAtCommitParent { id, CommitId("0123456789012345678901234567890123456789"), "new.txt" }));
+    Msg banner = scheduler.next();
+    ASSERT_NE(banner.get_if<message::ShowBannerError>(), nullptr) << banner.debug_text();
+    EXPECT_TRUE(banner.get_if<message::ShowBannerError>()->message.starts_with("Could not open the file at the parent commit: "));
+}
+
+TEST(EffectScheduler, FileListingsAnswerWithTheirSource)
+{
+    test_support::TestRepo repo = test_support::TestRepo::init();
+    repo.commit_file("a.txt", "a\n", "first");
+    Scheduler scheduler(available_git());
+    RepoId id { 1 };
+    scheduler.add_repo(id, repo.path());
+    scheduler.handles.emplace(id, MUST(scheduler.backend->open(repo.path())));
+
+    scheduler.schedule(Effect(effect::LoadFileBrowser { id, FileSource { FileSource::Branch { "main" } } }));
+    InternalMsg branch = scheduler.next_load_result();
+    ASSERT_NE(branch.get_if<internal::FileBrowserLoaded>(), nullptr) << branch.debug_text();
+    ASSERT_FALSE(branch.get_if<internal::FileBrowserLoaded>()->result.has_value());
+    EXPECT_EQ(backend_text(branch.get_if<internal::FileBrowserLoaded>()->result.error()), "listing a branch's files is not implemented");
+
+    scheduler.schedule(Effect(effect::LoadAllFiles { id, AllFilesSource { all_files_source::WorkingDirectory {} } }));
+    InternalMsg all = scheduler.next_load_result();
+    ASSERT_NE(all.get_if<internal::AllFilesLoaded>(), nullptr) << all.debug_text();
+    EXPECT_NE(all.debug_text().find("a.txt"), std::string::npos) << all.debug_text();
+
+    test_support::TempDir not_a_repo;
+    scheduler.schedule(Effect(effect::LoadAllFiles { id, AllFilesSource { all_files_source::Worktree { not_a_repo.path() } } }));
+    InternalMsg failed = scheduler.next_load_result();
+    ASSERT_NE(failed.get_if<internal::AllFilesLoaded>(), nullptr);
+    EXPECT_FALSE(failed.get_if<internal::AllFilesLoaded>()->result.has_value());
+
+    // A repository the model no longer has gets no listing and no answer.
+    scheduler.schedule(Effect(effect::LoadAllFiles { RepoId { 8 }, AllFilesSource { all_files_source::WorkingDirectory {} } }));
+    drain(scheduler.pools.primary);
+    EXPECT_TRUE(scheduler.sent_at_once().empty());
 }

@@ -22,6 +22,14 @@ void load(TaskExecutor const& pool, RepoHandles const& handles, StoreWorkerSende
         [repo_id, echo...](auto result) { return InternalMsg(Message { repo_id, echo..., std::move(result) }); }, missing);
 }
 
+// Opens the file under the name it had at `commit` (following renames); the given name when that cannot be told.
+void open_file_at(StoreWorkerSender const& to, GitRepository& repo, RepoId repo_id, CommitId const& commit, std::filesystem::path const& path)
+{
+    auto resolved = repo.resolve_file_path_at_commit(path, commit);
+    std::filesystem::path opened = resolved && *resolved ? **resolved : path;
+    util::send_or_log(to, Msg(message::OpenFileContent { repo_id, FileSource { FileSource::Commit { commit } }, std::move(opened) }));
+}
+
 #define CASE(Kind)           \
     case EffectKind::Kind: { \
         auto& e = *effect.get_if<effect::Kind>();
@@ -50,6 +58,8 @@ bool is_commit_load(EffectKind kind)
     case EffectKind::LoadDiffPreviewTextFile:
     case EffectKind::LoadSubmoduleSummary:
     case EffectKind::LoadSquashMessagePreview:
+    case EffectKind::OpenFileAtCommit:
+    case EffectKind::OpenFileAtCommitParent:
         return true;
     default:
         return false;
@@ -150,6 +160,28 @@ void schedule_commit_load(TaskExecutor const& pool, RepoHandles const& handles, 
         load<internal::InteractiveRebaseSetupLoaded>(pool, handles, sender_for(e.repo_id), "load-interactive-rebase-setup", e.repo_id, Answer,
             [base = e.base](GitRepository& repo) { return repo.list_commits_for_interactive_rebase(base); }, e.base);
     END
+    CASE(OpenFileAtCommit)
+        util::spawn_repo_task(pool, handles, sender_for(e.repo_id), "open-file-at-commit", e.repo_id,
+            [repo_id = e.repo_id, commit = e.commit_id, path = e.path](StoreWorkerSender const& to, GitRepository& repo) {
+                open_file_at(to, repo, repo_id, commit, path);
+            },
+            {});
+    END
+    CASE(OpenFileAtCommitParent)
+        util::spawn_repo_task(pool, handles, sender_for(e.repo_id), "open-file-at-commit-parent", e.repo_id,
+            [repo_id = e.repo_id, commit = e.commit_id, path = e.path](StoreWorkerSender const& to, GitRepository& repo) {
+                auto details = repo.commit_details(commit);
+                if (!details) {
+                    util::send_or_log(to,
+                        Msg(message::ShowBannerError { repo_id, "Could not open the file at the parent commit: " + details.error().display_text() }));
+                    return;
+                }
+                if (details->parent_ids.empty())
+                    return; // a root commit has no parent to open
+                open_file_at(to, repo, repo_id, details->parent_ids.front(), path);
+            },
+            {});
+    END
     default:
         assert(false && "not a commit or setup load");
         return;
@@ -181,9 +213,11 @@ void schedule_load_rebase_and_merge_state(TaskExecutor const& pool, RepoHandles 
         util::send_or_log(to, Msg(message::Internal { InternalMsg(internal::MergeCommitMessageLoaded { repo_id, std::move(merge) }) }));
     };
     util::spawn_repo_task(pool, handles, std::move(sender), "load-rebase-and-merge-state", repo_id,
-        [token, send_both](StoreWorkerSender const& to, GitRepository& repo) {
-            auto rebase = repo.sequencer_state_cancellable(token);
-            send_both(to, std::move(rebase), repo.merge_commit_message_cancellable(token));
+        [token, repo_id](StoreWorkerSender const& to, GitRepository& repo) {
+            // Each result is sent as soon as it is read, so the rebase state never waits for the merge message.
+            util::send_or_log(to, Msg(message::Internal { InternalMsg(internal::RebaseStateLoaded { repo_id, repo.sequencer_state_cancellable(token) }) }));
+            util::send_or_log(to,
+                Msg(message::Internal { InternalMsg(internal::MergeCommitMessageLoaded { repo_id, repo.merge_commit_message_cancellable(token) }) }));
         },
         [repo_id, send_both](StoreWorkerSender const& to) {
             send_both(to, std::unexpected(util::missing_handle_error(repo_id)), std::unexpected(util::missing_handle_error(repo_id)));

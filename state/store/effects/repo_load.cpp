@@ -156,4 +156,25 @@ void schedule_load_file_browser(TaskExecutor const& pool, RepoHandles const& han
         });
 }
 
+void schedule_load_all_files(TaskExecutor const& pool, std::shared_ptr<GitBackend> backend, StoreWorkerSender sender, RepoId repo_id,
+    std::optional<std::filesystem::path> workdir, AllFilesSource source)
+{
+    if (!workdir)
+        return;
+    // The listing can be long; its own repository object keeps it off the shared one.
+    pool.spawn([backend = std::move(backend), sender = std::move(sender), repo_id, workdir = std::move(*workdir), source = std::move(source)] {
+        auto list = [&]() -> foundation::Result<std::vector<FileEntry>> {
+            if (auto const* worktree = std::get_if<all_files_source::Worktree>(&source.value)) {
+                auto repo = TRY(backend->open(worktree->path));
+                return repo->list_worktree_files();
+            }
+            auto repo = TRY(backend->open(workdir));
+            if (auto const* commit = std::get_if<all_files_source::Commit>(&source.value))
+                return repo->list_tree_files_at_commit(commit->commit_id);
+            return repo->list_worktree_files();
+        };
+        util::send_or_log(sender, Msg(message::Internal { InternalMsg(internal::AllFilesLoaded { repo_id, source, list() }) }));
+    });
+}
+
 }

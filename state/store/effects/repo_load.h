@@ -36,6 +36,11 @@ void schedule_load_status(TaskExecutor const& pool, RepoHandles const& handles, 
 void schedule_load_log(TaskExecutor const& pool, RepoHandles const& handles, StoreWorkerSender sender, RepoId repo_id, uint64_t seq, HistoryMode scope,
     std::optional<std::string> author, std::vector<std::string> solo, uint64_t limit, std::optional<LogCursor> cursor, CancellationToken token);
 
+/// Every file of the work tree, a commit or a linked worktree, for the file finder, through a repository of its own;
+/// nothing when the model no longer has the repository (`workdir` absent).
+void schedule_load_all_files(TaskExecutor const& pool, std::shared_ptr<GitBackend> backend, StoreWorkerSender sender, RepoId repo_id,
+    std::optional<std::filesystem::path> workdir, AllFilesSource source);
+
 /// The files of the work tree or of a commit.
 void schedule_load_file_browser(TaskExecutor const& pool, RepoHandles const& handles, StoreWorkerSender sender, RepoId repo_id, FileSource source);
 

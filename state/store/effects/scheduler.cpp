@@ -12,6 +12,7 @@
 #include "state/store/effects/repo_actions.h"
 #include "state/store/effects/repo_load.h"
 #include "state/store/effects/routing.h"
+#include "state/store/effects/worktree_dirty.h"
 #include "state/store/repo_load_trace.h"
 
 #include <fmt/format.h>
@@ -132,6 +133,16 @@ void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
         auto load = log_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
         repo_load::schedule_load_log(pool, context.repo_handles, std::move(load.sender), e.repo_id, e.seq, e.scope, std::move(e.author),
             std::move(e.solo), e.limit, std::move(e.cursor), std::move(load.cancel));
+    END
+    CASE(LoadWorktreeDirty)
+        auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
+        repo_load::worktrees::schedule_load_worktree_dirty(pool, context.backend, context.repo_handles, std::move(load.sender), e.repo_id,
+            std::move(e.workdir), std::move(e.files_for), std::move(load.cancel));
+    END
+    CASE(LoadAllFiles)
+        auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
+        repo_load::schedule_load_all_files(pool, context.backend, std::move(load.sender), e.repo_id, repo_workdir(context.state, e.repo_id),
+            std::move(e.source));
     END
     CASE(LoadFileBrowser)
         auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
