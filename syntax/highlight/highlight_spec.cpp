@@ -23,7 +23,7 @@ struct Binding {
     DiffSyntaxLanguage language;
     std::string_view grammar;
     std::array<std::string_view, 3> highlights;
-    std::string_view injections;
+    std::array<std::string_view, 2> injections;
 };
 
 using L = DiffSyntaxLanguage;
@@ -31,9 +31,11 @@ using L = DiffSyntaxLanguage;
 constexpr Binding BINDINGS[] = {
     { L::Markdown, "markdown", { "published.markdown.highlights.scm" }, "published.markdown.injections.scm" },
     { L::MarkdownInline, "markdown_inline", { "published.markdown_inline.highlights.scm" }, "" },
-    { L::Html, "html", { "html.highlights.scm" }, "html.injections.scm" },
-    { L::Vue, "vue", { "vue.highlights.scm" }, "vue.injections.scm" },
-    { L::Svelte, "svelte", { "svelte.highlights.scm" }, "svelte.injections.scm" },
+    { L::Html, "html", { "html-tags.highlights.scm", "html.highlights.scm" }, { "html.injections.scm" } },
+    { L::Vue, "vue", { "html-tags.highlights.scm", "vue.highlights.scm" },
+        { "vue.injections.scm", "lang-attribute.injections.scm" } },
+    { L::Svelte, "svelte", { "html-tags.highlights.scm", "svelte.highlights.scm" },
+        { "svelte.injections.scm", "lang-attribute.injections.scm" } },
     { L::Css, "css", { "published.css.highlights.scm" }, "" },
     { L::Hcl, "hcl", { "hcl.highlights.scm" }, "" },
     { L::Bicep, "bicep", { "published.bicep.highlights.scm" }, "published.bicep.injections.scm" },
@@ -335,6 +337,17 @@ std::string query_text(std::span<std::string_view const> files)
     return text;
 }
 
+// Our own query texts must compile as written; only texts that take in a
+// published query get the smallest edit.
+std::optional<CompiledQuery> compile_bound_query(TSLanguage const* grammar, std::span<std::string_view const> files,
+    std::string* error)
+{
+    bool published = std::any_of(files.begin(), files.end(), [](auto file) { return file.starts_with("published."); });
+    if (published)
+        return compile_published_query(grammar, query_text(files), error);
+    return compile_query(grammar, query_text(files), error);
+}
+
 std::unique_ptr<TreesitterHighlightSpec> build_spec(DiffSyntaxLanguage language)
 {
     syntax_alloc::install_mimalloc_allocator();
@@ -347,7 +360,7 @@ std::unique_ptr<TreesitterHighlightSpec> build_spec(DiffSyntaxLanguage language)
     auto spec = std::make_unique<TreesitterHighlightSpec>();
     spec->language = grammar;
     std::string error;
-    auto highlights = compile_published_query(grammar, query_text(binding->highlights), &error);
+    auto highlights = compile_bound_query(grammar, binding->highlights, &error);
     if (!highlights)
         fatal("highlights.scm should compile", std::string(diff_syntax_language_name(language)) + ": " + error);
     spec->highlight_query = std::move(*highlights);
@@ -358,9 +371,8 @@ std::unique_ptr<TreesitterHighlightSpec> build_spec(DiffSyntaxLanguage language)
         char const* name = ts_query_capture_name_for_id(spec->highlight_query.query, i, &length);
         spec->capture_kinds.push_back(syntax_kind_from_capture_name({ name, length }));
     }
-    if (!binding->injections.empty()) {
-        std::string_view files[] = { binding->injections };
-        auto injections = compile_published_query(grammar, query_text(files), &error);
+    if (!binding->injections[0].empty()) {
+        auto injections = compile_bound_query(grammar, binding->injections, &error);
         if (!injections)
             fatal("injections.scm should compile", std::string(diff_syntax_language_name(language)) + ": " + error);
         spec->injection_query.emplace(std::move(*injections));

@@ -1,8 +1,2 @@
-; HTML.
-(tag_name) @tag
-(erroneous_end_tag_name) @tag.error
+; HTML: the shared markup rules, then the doctype.
 (doctype) @constant
-(attribute_name) @attribute
-(attribute_value) @string
-(comment) @comment
-["<" ">" "</" "/>"] @punctuation.bracket

@@ -1,11 +1,5 @@
-; Svelte components: the HTML rules, then the template syntax.
-(tag_name) @tag
-(erroneous_end_tag_name) @tag.error
+; Svelte components: after the shared markup rules, the template syntax.
 (doctype) @constant
-(attribute_name) @attribute
-(attribute_value) @string
-(comment) @comment
-["<" ">" "</" "/>"] @punctuation.bracket
 ["as" "key" "html" "snippet" "render" "const"] @keyword
 ["if" "else" "else if" "then"] @keyword.conditional
 "each" @keyword.repeat

@@ -12,22 +12,6 @@
   (#not-match? @_start "\\slang\\s*=")
   (#set! injection.language "css"))
 
-([(script_element
-   (start_tag
-     (attribute
-       (attribute_name) @_lang
-       [(attribute_value) @injection.language
-        (quoted_attribute_value (attribute_value) @injection.language)]))
-   (raw_text) @injection.content)
-  (style_element
-   (start_tag
-     (attribute
-       (attribute_name) @_lang
-       [(attribute_value) @injection.language
-        (quoted_attribute_value (attribute_value) @injection.language)]))
-   (raw_text) @injection.content)]
-  (#eq? @_lang "lang"))
-
 ; Template expressions are javascript, except a bare identifier path, so an
 ; ordinary list render does not make one injection per row.
 ((svelte_raw_text) @injection.content

@@ -1,11 +1,6 @@
-; Vue single-file components: the HTML rules, then the template syntax (this
-; grammar has no node for a directive's value, so its value is a variable).
-(tag_name) @tag
-(erroneous_end_tag_name) @tag.error
-(attribute_name) @attribute
-(attribute_value) @string
-(comment) @comment
-["<" ">" "</" "/>"] @punctuation.bracket
+; Vue single-file components: after the shared markup rules, the template
+; syntax (this grammar has no node for a directive's value, so its value is a
+; variable).
 ["[" "]"] @punctuation.bracket
 [":" "." "{{" "}}"] @punctuation.special
 (directive_dynamic_argument_value) @variable

@@ -44,22 +44,6 @@
   (#match? @_name "^on[a-z]+$")
   (#set! injection.language "javascript"))
 
-([(script_element
-   (start_tag
-     (attribute
-       (attribute_name) @_lang
-       [(attribute_value) @injection.language
-        (quoted_attribute_value (attribute_value) @injection.language)]))
-   (raw_text) @injection.content)
-  (style_element
-   (start_tag
-     (attribute
-       (attribute_name) @_lang
-       [(attribute_value) @injection.language
-        (quoted_attribute_value (attribute_value) @injection.language)]))
-   (raw_text) @injection.content)]
-  (#eq? @_lang "lang"))
-
 ; Interpolations and directive values are typescript, except a bare
 ; identifier path.
 ((interpolation (raw_text) @injection.content)
