@@ -562,7 +562,10 @@ TEST(StatusPipeline, RacilyCleanFileIsRefreshedInTheIndex)
     EXPECT_EQ(index_mtime(racy.repo, "a.txt"), racy.touched());
     EXPECT_EQ(index_mtime(racy.repo, "b.txt"), racy.recorded());
     EXPECT_EQ(hashed_by_status(fixture), 1u);
+    // Only stat data changed: the staged lane carries over to the rewritten index.
+    uint64_t computed = fixture.caches.staged_computations.load();
     EXPECT_EQ(lane_text(fixture.status().unstaged), "Modified b.txt\n");
+    EXPECT_EQ(fixture.caches.staged_computations.load(), computed);
     EXPECT_FALSE(std::filesystem::exists(racy.repo / ".git/index.lock"));
     // git reads the rewritten index and finds nothing staged. (Its own status
     // would miss b.txt: it compares whole seconds and the size is the same.)

@@ -147,7 +147,7 @@ bool install(std::filesystem::path const& scratch, std::filesystem::path const& 
 }
 
 Outcome refresh(git_repository* repo, std::filesystem::path const& index_file,
-    std::optional<std::vector<tracked::Refreshable>> const& known_clean)
+    std::optional<std::vector<tracked::Refreshable>> const& known_clean, stamp::RepoFileStamp* written)
 {
     char const* workdir = git_repository_workdir(repo);
     if (!workdir)
@@ -175,8 +175,16 @@ Outcome refresh(git_repository* repo, std::filesystem::path const& index_file,
                                        : refresh_entries(repo, index.get(), workdir, index_stat.st_mtim);
             if (!changed)
                 outcome = Outcome::NothingToUpdate;
-            else if (git_index_write(index.get()) == 0 && install(scratch, index_file, before))
-                outcome = Outcome::Written;
+            else if (git_index_write(index.get()) == 0) {
+                auto trailer = stamp::index_stamp(scratch).trailer;
+                if (install(scratch, index_file, before)) {
+                    outcome = Outcome::Written;
+                    // The checksum tells this write from any that came after it.
+                    auto installed = stamp::index_stamp(index_file);
+                    if (written && trailer && installed.trailer == trailer)
+                        *written = std::move(installed);
+                }
+            }
         }
     }
     std::error_code ignored;

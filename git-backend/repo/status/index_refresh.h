@@ -4,6 +4,7 @@
 // unchanged, so later statuses stop re-hashing them (git refreshes the same way).
 
 #include "git-backend/repo/libgit.h"
+#include "git-backend/repo/stamp.h"
 #include "git-backend/repo/status/tracked_scan.h"
 
 #include <filesystem>
@@ -24,7 +25,9 @@ enum class Outcome {
 ///
 /// Works on a private copy and installs it under `index.lock` only while the
 /// index still is the one copied; a held lock or any failure skips the refresh.
+/// `written`, when given, receives the stamp of the index as this refresh
+/// wrote it (left alone when another write may have come between).
 Outcome refresh(git_repository* repo, std::filesystem::path const& index_file,
-    std::optional<std::vector<tracked::Refreshable>> const& known_clean = std::nullopt);
+    std::optional<std::vector<tracked::Refreshable>> const& known_clean = std::nullopt, stamp::RepoFileStamp* written = nullptr);
 
 }

@@ -44,7 +44,15 @@ void refresh_after_hashing(StatusCaches& caches, git_repository* repo, stamp::Re
         if (caches.fruitless_refresh == key)
             return;
     }
-    if (index_refresh::refresh(repo, index_path(repo), report.refreshable) != index_refresh::Outcome::NothingToUpdate)
+    stamp::RepoFileStamp written;
+    auto outcome = index_refresh::refresh(repo, index_path(repo), report.refreshable, &written);
+    if (outcome == index_refresh::Outcome::Written && written.exists) {
+        // Only stat data changed: the staged lane of the old index is the new one's.
+        std::lock_guard lock(caches.staged_mutex);
+        if (caches.staged && caches.staged->stamp == index_stamp)
+            caches.staged->stamp = std::move(written);
+    }
+    if (outcome != index_refresh::Outcome::NothingToUpdate)
         return;
     std::lock_guard lock(caches.refresh_mutex);
     caches.fruitless_refresh = std::move(key);
