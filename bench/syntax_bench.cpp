@@ -79,6 +79,22 @@ void BM_SyntaxCppFirst64LinesColdSpecification(benchmark::State& state)
 }
 BENCHMARK(BM_SyntaxCppFirst64LinesColdSpecification)->Unit(benchmark::kMillisecond);
 
+// The first chunk alone, on a tree parsed once: what a view waits for once
+// the document is prepared.
+void BM_SyntaxCppFirst64LinesTokensOnly(benchmark::State& state)
+{
+    auto document = parse_whole(syntax::treesitter_document_input_from_text(cpp_file()));
+    if (!document) {
+        state.SkipWithError("no C++ grammar in this build");
+        return;
+    }
+    for (auto _ : state) {
+        auto chunk = syntax::build_line_token_chunk_for_state(*document->tree_state, document->line_count, 0);
+        benchmark::DoNotOptimize(chunk.lines->data());
+    }
+}
+BENCHMARK(BM_SyntaxCppFirst64LinesTokensOnly)->Unit(benchmark::kMillisecond);
+
 void BM_SyntaxCppWholeFileInChunks(benchmark::State& state)
 {
     auto document = parse_whole(syntax::treesitter_document_input_from_text(cpp_file()));
