@@ -74,6 +74,10 @@ int main(int argc, char** argv)
             app::exit_process(app::relaunch_under_x11(args));
         }
     }
+    // The window system follows the probe: SDL on its own takes X11 whenever
+    // DISPLAY is set, and tries other drivers when the one it took fails.
+    if (app::opens_a_window(mode) && !std::getenv("SDL_VIDEODRIVER") && (wayland || display))
+        setenv("SDL_VIDEODRIVER", wayland ? "wayland" : "x11", 1);
 
     // 11. Exactly one mode, each ending the process.
     std::visit(foundation::overloaded {

@@ -3,7 +3,9 @@
 #include "app/headless/headless_result.h"
 #include "app/launch/gui_environment.h"
 #include "foundation/process/git_runtime.h"
+#include "git-backend/backend_git.h"
 #include "state/session/ui_session.h"
+#include "ui/app/run.h"
 
 #include <fmt/format.h>
 
@@ -29,31 +31,48 @@ void install_session_git_executable()
 
 std::string launch_failure_line(UiLaunchError const& error)
 {
-    return std::string("Failed to launch ") + UI_LAYER + " browser UI: " + error.text() + "\n";
+    return std::string("Failed to launch ") + UI_LAYER + " browser UI: " + error.display() + "\n";
 }
 
-UiLaunchError window_launch_error(std::string_view window)
+std::optional<UiLaunchError> window_launch_error(std::string_view window)
 {
-    auto context = fmt::format("{} {} window launch", window, UI_LAYER);
     auto environment = LinuxGuiEnvironment::detect();
-    if (!environment.can_launch())
-        return { environment.launch_failure_message(), context, false };
-    // FIXME: hand the main thread to the application shell once the windowed
-    // application exists; until then every window launch fails plainly.
-    return { "the windowed application is not part of this build", context, false };
+    if (environment.can_launch())
+        return std::nullopt;
+    return UiLaunchError { environment.launch_failure_message(), fmt::format("{} {} window launch", window, UI_LAYER), false };
 }
 
 void run_browser(std::optional<std::filesystem::path> const& repository_path, bool background)
 {
-    (void)repository_path;
-    (void)background;
-    std::cerr << launch_failure_line(window_launch_error("main"));
-    exit_process(2);
+    if (auto refused = window_launch_error("main")) {
+        std::cerr << launch_failure_line(*refused);
+        exit_process(2);
+    }
+    auto config = repository_path ? ui::app::normal_launch_config_with_initial_repository(*repository_path)
+                                  : ui::app::normal_launch_config(std::nullopt);
+    config.background = background;
+    auto stage = fmt::format("main {} window launch", UI_LAYER);
+    try {
+        auto run = ui::app::run_windowed_app(std::make_shared<git_backend::BackendGit>(), std::move(config));
+        if (!run) {
+            auto error = run.error();
+            error.stage = stage;
+            std::cerr << launch_failure_line(error);
+            exit_process(2);
+        }
+    } catch (...) {
+        // The guard covers the run alone: whatever escaped it ends the launch.
+        std::cerr << launch_failure_line(UiLaunchError::from_panic(stage, std::current_exception()));
+        exit_process(2);
+    }
+    exit_process(0);
 }
 
 void refuse_focused_window(std::string_view window)
 {
-    std::cerr << fmt::format("Failed to launch {} {} window: {}\n", UI_LAYER, window, window_launch_error(window).text());
+    auto error = window_launch_error(window).value_or(UiLaunchError {
+        "this window is not part of this build yet", fmt::format("{} {} window launch", window, UI_LAYER), false });
+    std::cerr << fmt::format("Failed to launch {} {} window: {}\n", UI_LAYER, window, error.display());
     exit_process(2);
 }
 

@@ -1,0 +1,97 @@
+// The windowed application started as a user starts it, on a real X server
+// (Xvfb with Mesa's software GL), timed by its start-up probe and ended by
+// the probe's auto-exit.
+
+#include "run_quillmere.h"
+
+#include "test-support/test_repo.h"
+#include "ui/app/window_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+struct ProbeRun {
+    test_support::ProcessResult result;
+    std::vector<nlohmann::json> events;
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (auto const& e : events)
+            out.push_back(e["name"]);
+        return out;
+    }
+};
+
+bool have_xvfb() { return std::filesystem::exists("/usr/bin/xvfb-run") && std::filesystem::exists("/usr/bin/Xvfb"); }
+
+ProbeRun run_under_xvfb(std::vector<std::string> args, std::map<std::string, std::string> probe_env)
+{
+    test_support::TempDir app_dir;
+    std::vector<std::string> argv { "timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24", QUILLMERE_EXE };
+    argv.insert(argv.end(), args.begin(), args.end());
+    test_support::ProcessOptions options;
+    options.env = std::move(probe_env);
+    options.env["LIBGL_ALWAYS_SOFTWARE"] = "1";
+    options.env["WAYLAND_DISPLAY"] = "";
+    options.env["SENTRY_DSN"] = "";
+    options.env["QUILLMERE_APP_DIR"] = app_dir.path().string();
+    options.env["QUILLMERE_DISABLE_SESSION_PERSIST"] = "1";
+    options.env["QUILLMERE_DISABLE_PROFILES_PERSIST"] = "1";
+    ProbeRun run { test_support::run_process(argv, options), {} };
+    std::istringstream lines(run.result.err);
+    std::string prefix = "QUILLMERE_PERF_STARTUP_EVENT ";
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(prefix))
+            run.events.push_back(nlohmann::json::parse(line.substr(prefix.size())));
+    return run;
+}
+
+}
+
+TEST(WindowedStart, FirstPaintThenFirstInteractiveThenAutoExit)
+{
+    if (!have_xvfb())
+        GTEST_SKIP() << "Xvfb is not installed (package xvfb); the windowed start needs a display";
+    auto repo = test_support::TestRepo::init();
+    repo.commit_file("a.txt", "a\n", "first");
+    auto run = run_under_xvfb({ repo.path().string() },
+        { { "QUILLMERE_PERF_STARTUP_PROBE", " Yes " }, { "QUILLMERE_PERF_STARTUP_AUTO_EXIT", "1" } });
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+    auto names = run.names();
+    // One of each start event, in order; the repository count lines come as snapshots do.
+    ASSERT_GE(names.size(), 2u) << run.result.err;
+    EXPECT_EQ(names[0], "first_paint");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "first_paint"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "first_interactive"), 1);
+    for (auto const& e : run.events) {
+        EXPECT_EQ(e.begin().key(), "alloc_bytes");
+        EXPECT_TRUE(e["rss_kib"].is_number_unsigned()) << e.dump();
+    }
+}
+
+TEST(WindowedStart, RunsUntilTheRepositoryIsReady)
+{
+    if (!have_xvfb())
+        GTEST_SKIP() << "Xvfb is not installed (package xvfb); the windowed start needs a display";
+    if (!ui::app::stores_run_effects())
+        GTEST_SKIP() << "stores run no effects in this build, so no repository opens";
+    auto repo = test_support::TestRepo::init();
+    repo.commit_file("a.txt", "a\n", "first");
+    auto run = run_under_xvfb({ repo.path().string() },
+        { { "QUILLMERE_PERF_STARTUP_PROBE", "1" }, { "QUILLMERE_PERF_STARTUP_AUTO_EXIT", "1" },
+            { "QUILLMERE_PERF_STARTUP_EXPECT_READY_REPOS", "1" } });
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+    auto names = run.names();
+    ASSERT_FALSE(run.events.empty()) << run.result.err;
+    EXPECT_EQ(names.front(), "first_paint");
+    EXPECT_NE(std::find(names.begin(), names.end(), "first_interactive"), names.end());
+    auto const& last = run.events.back();
+    EXPECT_EQ(last["name"], "repos_loaded");
+    EXPECT_EQ(last["repos_loaded"], 1);
+    EXPECT_EQ(last["repos_total"], 1);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// A repository window's store: the reducer and effect scheduling plugged
+// into a new store, seeded with the process's git runtime.
+
+#include "state/store/app_store.h"
+
+#include <memory>
+
+namespace foundation {
+class GitBackend;
+}
+
+namespace ui::app {
+
+/// Whether stores run their effects (open repositories, load their data); false while effect scheduling is not built in.
+bool stores_run_effects();
+
+/// Creates a window's store (its worker thread starts at once).
+state::store::AppStore new_window_store(std::shared_ptr<foundation::GitBackend> backend);
+
+}
