@@ -78,8 +78,8 @@ TEST(WindowedStart, RunsUntilTheRepositoryIsReady)
 {
     if (!have_xvfb())
         GTEST_SKIP() << "Xvfb is not installed (package xvfb); the windowed start needs a display";
-    if (!ui::app::stores_run_effects())
-        GTEST_SKIP() << "stores run no effects in this build, so no repository opens";
+    if (!ui::app::stores_open_repositories())
+        GTEST_SKIP() << "stores do not open repositories in this build yet";
     auto repo = test_support::TestRepo::init();
     repo.commit_file("a.txt", "a\n", "first");
     auto run = run_under_xvfb({ repo.path().string() },

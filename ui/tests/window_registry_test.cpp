@@ -62,8 +62,8 @@ TEST(WindowRegistry, TheActivePlainWindowIsMainAndPinnedWindowsAreSkipped)
 
 TEST(WindowRegistry, AnEntryListsTheRepositoriesOfItsWindow)
 {
-    if (!stores_run_effects())
-        GTEST_SKIP() << "stores run no effects in this build, so no repository opens";
+    if (!stores_open_repositories())
+        GTEST_SKIP() << "stores do not open repositories in this build yet";
     setenv("QUILLMERE_DISABLE_SESSION_PERSIST", "1", 1);
     UiFixture ui;
     auto repo = test_support::TestRepo::init();

@@ -179,8 +179,8 @@ AnyElement QuillmereView::content() const
         heading = "Opening " + repo_name(m_pending_open.front()) + "…";
         for (auto const& path : m_pending_open)
             lines.push_back(path.string());
-        if (!app::stores_run_effects())
-            lines.push_back("Repositories do not open in this build yet: the store does not run its loads.");
+        if (!app::stores_open_repositories())
+            lines.push_back("Repositories do not open in this build yet: the store does not open them.");
     } else if (model.repos.empty()) {
         heading = "No repository open";
         lines.push_back("Start Quillmere with a repository folder to open it: quillmere PATH");
@@ -204,6 +204,10 @@ AnyElement QuillmereView::content() const
     }
     if (model.banner_error)
         lines.push_back(model.banner_error->message);
+    // The store's latest notices (no toast host yet to show them).
+    size_t shown = std::min<size_t>(model.notifications.size(), 3);
+    for (size_t i = model.notifications.size() - shown; i < model.notifications.size(); ++i)
+        lines.push_back(model.notifications[i].message);
 
     auto card = div().id("state_card").flex_col().gap(rems(0.5f)).p(rems(1.5f)).w(rems(36)).max_w(relative(1))
                     .bg(m_theme.surface.panel).rounded(px(m_theme.radii.popover)).border(1)
