@@ -159,3 +159,44 @@ void upstream_divergence_loaded(EffectList& effects, OpenRepos& repos, RepoId re
 }
 
 }
+
+namespace state::reducer::sequencer {
+
+void rebase_state_loaded(EffectList& effects, OpenRepos& repos, RepoId repo_id, foundation::Result<SequencerState> result)
+{
+    RepoState* repo = find_repo(repos, repo_id);
+    if (!repo)
+        return;
+    if (result) {
+        repo->sequencer_state = Loadable<SequencerState>::ready(*result);
+        repo->sequencer_active = Loadable<bool>::ready(*result != SequencerState::None);
+    } else {
+        std::string text = result.error().display_text();
+        push_diagnostic(*repo, text);
+        repo->sequencer_state = Loadable<SequencerState>::failed(text);
+        repo->sequencer_active = Loadable<bool>::failed(std::move(text));
+    }
+    // Both slots changed, each counts.
+    repo->rebase_merge_rev += 2;
+    if (repo->loads.finish(load_bits::rebase_state))
+        effects.push_back(Effect(effect::LoadRebaseState { repo_id }));
+}
+
+void merge_commit_message_loaded(EffectList& effects, OpenRepos& repos, RepoId repo_id, foundation::Result<std::optional<std::string>> result)
+{
+    RepoState* repo = find_repo(repos, repo_id);
+    if (!repo)
+        return;
+    if (result) {
+        repo->merge_commit_message = Loadable<std::optional<std::string>>::ready(std::move(*result));
+    } else {
+        std::string text = result.error().display_text();
+        push_diagnostic(*repo, text);
+        repo->merge_commit_message = Loadable<std::optional<std::string>>::failed(std::move(text));
+    }
+    ++repo->rebase_merge_rev;
+    if (repo->loads.finish(load_bits::merge_commit_message))
+        effects.push_back(Effect(effect::LoadMergeCommitMessage { repo_id }));
+}
+
+}

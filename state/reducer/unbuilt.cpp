@@ -51,7 +51,6 @@ void submit_auth_prompt(EffectList&, RepoHandles&, uint64_t&, AppState&, std::op
 {
     handler_not_built("reducer::submit_auth_prompt");
 }
-void reorder_tab_group(EffectList&, AppState&, TabGroupId, std::optional<RepoId>) { handler_not_built("reducer::reorder_tab_group"); }
 
 namespace history {
 void set_history_scope(EffectList&, OpenRepos&, RepoId, HistoryMode) { handler_not_built("history::set_history_scope"); }
@@ -177,7 +176,6 @@ void worktree_numstat_loaded(EffectList&, OpenRepos&, RepoId, uint64_t, foundati
 }
 
 namespace sequencer {
-void rebase_state_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<SequencerState>) { handler_not_built("sequencer::rebase_state_loaded"); }
 void interactive_rebase_setup_loaded(EffectList&, OpenRepos&, RepoId, std::string, foundation::Result<std::vector<InteractiveRebaseEntry>>)
 {
     handler_not_built("sequencer::interactive_rebase_setup_loaded");
@@ -186,10 +184,6 @@ void interactive_cherry_pick_messages_loaded(EffectList&, OpenRepos&, RepoId, st
     foundation::Result<std::vector<std::pair<std::string, std::string>>>)
 {
     handler_not_built("sequencer::interactive_cherry_pick_messages_loaded");
-}
-void merge_commit_message_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::optional<std::string>>)
-{
-    handler_not_built("sequencer::merge_commit_message_loaded");
 }
 }
 
@@ -288,18 +282,6 @@ void clone_repo(EffectList&, uint64_t&, AppState&, std::string, Path) { handler_
 void submodule_trust_checked(EffectList&, AppState&, RepoId, SubmoduleTrustPromptOperation, foundation::Result<SubmoduleTrustDecision>)
 {
     handler_not_built("reducer::submodule_trust_checked");
-}
-
-namespace tab_groups {
-void create_tab_group(EffectList&, AppState&, RepoId, std::string, TabGroupColor) { handler_not_built("tab_groups::create_tab_group"); }
-void create_tab_group_with_members(EffectList&, AppState&, std::vector<RepoId>, std::string, TabGroupColor)
-{
-    handler_not_built("tab_groups::create_tab_group_with_members");
-}
-void add_tab_to_group(EffectList&, AppState&, RepoId, TabGroupId) { handler_not_built("tab_groups::add_tab_to_group"); }
-void remove_tab_from_group(EffectList&, AppState&, RepoId) { handler_not_built("tab_groups::remove_tab_from_group"); }
-void rename_tab_group(EffectList&, std::vector<tab_group::TabGroup>&, TabGroupId, std::string) { handler_not_built("tab_groups::rename_tab_group"); }
-void ungroup_tab_group(EffectList&, AppState&, TabGroupId) { handler_not_built("tab_groups::ungroup_tab_group"); }
 }
 
 namespace merge_editor {
