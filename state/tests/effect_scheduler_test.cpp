@@ -702,3 +702,43 @@ TEST(EffectScheduler, FileListingsAnswerWithTheirSource)
     drain(scheduler.pools.primary);
     EXPECT_TRUE(scheduler.sent_at_once().empty());
 }
+
+TEST(EffectScheduler, DeletingSeveralBranchesNamesTheOnesThatStayed)
+{
+    test_support::TestRepo repo = test_support::TestRepo::init();
+    repo.commit_file("a.txt", "a\n", "first");
+    repo.branch("merged-one");
+    repo.branch("merged-two");
+    repo.branch("unmerged");
+    repo.checkout("unmerged");
+    repo.commit_file("b.txt", "b\n", "only here");
+    repo.checkout("main");
+    Scheduler scheduler(available_git());
+    RepoId id { 1 };
+    scheduler.handles.emplace(id, MUST(scheduler.backend->open(repo.path())));
+
+    scheduler.schedule(Effect(effect::DeleteBranches { id, { "merged-one", "unmerged", "merged-two" }, false }));
+    Msg started = scheduler.next();
+    auto const* start = started.internal()->get_if<internal::GitOperationStarted>();
+    ASSERT_NE(start, nullptr) << started.debug_text();
+    EXPECT_EQ(start->label, "Delete branch");
+    EXPECT_EQ(start->context, std::optional<std::string>("3 branches: merged-one unmerged merged-two"));
+    std::vector<Msg> rest;
+    for (;;) {
+        rest.push_back(scheduler.next());
+        if (rest.back().internal() && rest.back().internal()->get_if<internal::GitOperationFinished>())
+            break;
+    }
+    // The branch list is reloaded before the operation ends, whatever its result.
+    ASSERT_GE(rest.size(), 2u);
+    EXPECT_NE(rest[rest.size() - 2].get_if<message::RefreshBranches>(), nullptr) << rest[rest.size() - 2].debug_text();
+    auto const* finished = rest.back().internal()->get_if<internal::GitOperationFinished>();
+    EXPECT_EQ(finished->outer_outcome, GitOperationOuterOutcome::Failed);
+    auto const* action = finished->message->get_if<internal::RepoActionFinished>();
+    ASSERT_NE(action, nullptr);
+    ASSERT_FALSE(action->result.has_value());
+    std::string text = action->result.error().display_text();
+    EXPECT_TRUE(text.starts_with("Deleted 2 of 3 branches. Failed: unmerged. ")) << text;
+    EXPECT_TRUE(text.ends_with(". Branches that are not fully merged need Force delete.")) << text;
+    EXPECT_EQ(repo.git({ "branch", "--format=%(refname:short)" }), "main\nunmerged\n");
+}

@@ -58,6 +58,7 @@ bool is_commit_load(EffectKind kind)
     case EffectKind::LoadDiffPreviewTextFile:
     case EffectKind::LoadSubmoduleSummary:
     case EffectKind::LoadSquashMessagePreview:
+    case EffectKind::LoadSquashRebaseSetup:
     case EffectKind::OpenFileAtCommit:
     case EffectKind::OpenFileAtCommitParent:
         return true;
@@ -68,7 +69,8 @@ bool is_commit_load(EffectKind kind)
 
 bool is_setup_load(EffectKind kind)
 {
-    return kind == EffectKind::LoadRecentCommitMessages || kind == EffectKind::LoadInteractiveRebaseSetup;
+    return kind == EffectKind::LoadRecentCommitMessages || kind == EffectKind::LoadInteractiveRebaseSetup
+        || kind == EffectKind::LoadRewriteRebaseSetup || kind == EffectKind::LoadInteractiveCherryPickMessages;
 }
 
 void schedule_commit_load(TaskExecutor const& pool, RepoHandles const& handles, SenderFor const& sender_for, Effect effect)
@@ -149,16 +151,42 @@ void schedule_commit_load(TaskExecutor const& pool, RepoHandles const& handles, 
             [target = e.target](GitRepository& repo) { return repo.submodule_diff_summary(target); }, e.target);
     END
     CASE(LoadSquashMessagePreview)
-        load<internal::SquashMessagePreviewLoaded>(pool, handles, sender_for(e.repo_id), "load-squash-message-preview", e.repo_id, Answer,
+        load<internal::SquashMessagePreviewLoaded>(pool, handles, sender_for(e.repo_id), "load-squash-message-preview", e.repo_id, Silent,
             [oldest = e.oldest, head = e.head](GitRepository& repo) { return repo.squash_message_preview(oldest, head); }, e.oldest, e.head);
     END
     CASE(LoadRecentCommitMessages)
-        load<internal::RecentCommitMessagesLoaded>(pool, handles, sender_for(e.repo_id), "load-recent-commit-messages", e.repo_id, Answer,
+        load<internal::RecentCommitMessagesLoaded>(pool, handles, sender_for(e.repo_id), "load-recent-commit-messages", e.repo_id, Silent,
             [limit = e.limit](GitRepository& repo) { return repo.recent_commit_messages(limit); }, e.request_rev);
     END
     CASE(LoadInteractiveRebaseSetup)
         load<internal::InteractiveRebaseSetupLoaded>(pool, handles, sender_for(e.repo_id), "load-interactive-rebase-setup", e.repo_id, Answer,
             [base = e.base](GitRepository& repo) { return repo.list_commits_for_interactive_rebase(base); }, e.base);
+    END
+    CASE(LoadSquashRebaseSetup)
+        std::string base = e.base.to_string();
+        load<internal::SquashRebaseSetupLoaded>(pool, handles, sender_for(e.repo_id), "load-squash-rebase-setup", e.repo_id, Silent,
+            [base](GitRepository& repo) { return repo.list_commits_for_interactive_rebase(base); }, base, e.actual_head, e.selected_ids, e.reword_id,
+            e.message, e.count);
+    END
+    CASE(LoadRewriteRebaseSetup)
+        load<internal::RewriteRebaseSetupLoaded>(pool, handles, sender_for(e.repo_id), "load-rewrite-rebase-setup", e.repo_id, Answer,
+            [base = e.base](GitRepository& repo) { return repo.list_commits_for_interactive_rebase(base); }, e.base, e.actual_head, e.rewrite);
+    END
+    CASE(LoadInteractiveCherryPickMessages)
+        load<internal::InteractiveCherryPickMessagesLoaded>(pool, handles, sender_for(e.repo_id), "load-interactive-cherry-pick-messages",
+            e.repo_id, Answer,
+            [ids = e.ids](GitRepository& repo) -> Result<std::vector<std::pair<std::string, std::string>>> {
+                std::vector<CommitId> requested;
+                for (std::string const& id : ids)
+                    requested.emplace_back(id);
+                std::vector<CommitId> ordered = TRY(repo.topologically_order_commits(requested));
+                std::vector<std::string> messages = TRY(repo.commit_messages(ordered));
+                std::vector<std::pair<std::string, std::string>> pairs;
+                for (size_t index = 0; index < std::min(ordered.size(), messages.size()); ++index)
+                    pairs.emplace_back(ordered[index].to_string(), std::move(messages[index]));
+                return pairs;
+            },
+            e.ids);
     END
     CASE(OpenFileAtCommit)
         util::spawn_repo_task(pool, handles, sender_for(e.repo_id), "open-file-at-commit", e.repo_id,

@@ -6,6 +6,7 @@
 #include "foundation/auth/staging.h"
 #include "foundation/process/output_text.h"
 #include "state/name_summary/name_summary.h"
+#include "state/session/path_keys.h"
 #include "state/store/effects/repo_task.h"
 
 #include <fmt/format.h>
@@ -17,9 +18,42 @@ namespace state::store::effects::repo_actions {
 namespace {
 
 using foundation::Result;
-using Hook = void (*)(StoreWorkerSender const&, RepoId, bool);
+// Sends the follow-up messages of an action, before its operation finishes; told whether it succeeded.
+using Hook = std::function<void(StoreWorkerSender const&, RepoId, bool)>;
 
 void no_follow_up(StoreWorkerSender const&, RepoId, bool) { }
+
+void refresh_branches_and_load_worktrees_on_success(StoreWorkerSender const& to, RepoId repo_id, bool succeeded)
+{
+    util::send_refresh_branches_on_success(to, repo_id, succeeded);
+    util::send_load_worktrees_on_success(to, repo_id, succeeded);
+}
+
+// Delete results name the failed branches; the first failure says why.
+Result<void> delete_branches(GitRepository& repo, std::vector<std::string> const& names, bool force)
+{
+    std::vector<std::string> failed;
+    std::optional<std::string> first_error;
+    for (auto const& name : names) {
+        auto deleted = force ? repo.delete_branch_force(name) : repo.delete_branch(name);
+        if (deleted)
+            continue;
+        if (deleted.error().is_cancelled())
+            return deleted;
+        failed.push_back(name);
+        if (!first_error)
+            first_error = deleted.error().display_text();
+    }
+    if (failed.empty())
+        return {};
+    std::string text = fmt::format("Deleted {} of {} {}. Failed: {}", names.size() - failed.size(), names.size(), names.size() == 1 ? "branch" : "branches",
+        name_summary::elide_names(failed));
+    if (std::string_view trimmed = paths::trim_unicode_whitespace(first_error.value_or("")); !trimmed.empty())
+        text += fmt::format(". {}", trimmed);
+    if (!force)
+        text += ". Branches that are not fully merged need Force delete.";
+    return std::unexpected(foundation::Error::backend(std::move(text)));
+}
 
 std::optional<std::string> path_context(std::filesystem::path const& path)
 {
@@ -89,11 +123,22 @@ void commit_action(TaskExecutor const& pool, RepoHandles const& handles, StoreWo
         {});
 }
 
-Result<void> checkout_then(GitRepository& repo, std::string const& branch, auto then)
+// Checks the branch out, then takes the second step; the follow-ups are sent once the checkout succeeded,
+// whatever the second step gives.
+template<typename Step>
+void checkout_then(TaskExecutor const& pool, RepoHandles const& handles, StoreWorkerSender sender, RepoId repo_id, RepoActionKind kind,
+    std::string context, std::string branch, Step step)
 {
-    TRY(repo.checkout_branch(branch));
-    TRY(then());
-    return {};
+    auto checked_out = std::make_shared<std::atomic<bool>>(false);
+    action(
+        pool, handles, std::move(sender), repo_id, kind, util::single_line_context(std::move(context)),
+        [branch = std::move(branch), step = std::move(step), checked_out](GitRepository& repo) -> Result<void> {
+            TRY(repo.checkout_branch(branch));
+            checked_out->store(true);
+            TRY(step(repo));
+            return {};
+        },
+        [checked_out](StoreWorkerSender const& to, RepoId id, bool) { refresh_branches_and_load_worktrees_on_success(to, id, checked_out->load()); });
 }
 
 }
@@ -126,6 +171,7 @@ bool is_local_action(EffectKind kind)
     case EffectKind::DeleteBranch:
     case EffectKind::ForceDeleteBranch:
     case EffectKind::DeleteBranches:
+    case EffectKind::CheckoutBranchThenLoadInteractiveRebaseSetup:
         return true;
     default:
         return false;
@@ -166,30 +212,30 @@ void schedule_local_action(TaskExecutor const& pool, RepoHandles const& handles,
     END
     CASE(DiscardWorktreeChangesPaths)
         action(pool, handles, std::move(sender), e.repo_id, K::DiscardWorktreeChangesPaths, paths_context(e.paths),
-            [paths = std::move(e.paths)](GitRepository& repo) { return repo.discard_worktree_changes(dedup_paths(paths)); });
+            [paths = e.paths](GitRepository& repo) { return repo.discard_worktree_changes(dedup_paths(paths)); });
     END
     CASE(Commit)
-        commit_action<internal::CommitFinished>(pool, handles, std::move(sender), e.repo_id, "Commit", e.message, std::move(e.auth),
-            [message = std::move(e.message), identity = std::move(e.identity)](GitRepository& repo) {
+        commit_action<internal::CommitFinished>(pool, handles, std::move(sender), e.repo_id, "Commit", e.message, e.auth,
+            [message = e.message, identity = e.identity](GitRepository& repo) {
                 return repo.commit_with_outcome_and_identity(message, identity);
             });
     END
     CASE(CommitAmend)
-        commit_action<internal::CommitAmendFinished>(pool, handles, std::move(sender), e.repo_id, "Amend commit", e.message, std::move(e.auth),
-            [message = std::move(e.message), identity = std::move(e.identity)](GitRepository& repo) {
+        commit_action<internal::CommitAmendFinished>(pool, handles, std::move(sender), e.repo_id, "Amend commit", e.message, e.auth,
+            [message = e.message, identity = e.identity](GitRepository& repo) {
                 return repo.commit_amend_with_outcome_and_identity(message, identity);
             });
     END
     CASE(RevertCommit)
         action(pool, handles, std::move(sender), e.repo_id, K::RevertCommit, util::short_commit_id(e.commit_id.as_str()),
-            [id = std::move(e.commit_id)](GitRepository& repo) { return repo.revert(id); });
+            [id = e.commit_id](GitRepository& repo) { return repo.revert(id); });
     END
     CASE(Stash)
         std::optional<std::string> context = util::message_subject(e.message);
         if (!context)
             context = e.include_untracked ? "Stash including untracked files" : "Stash changes";
         action(pool, handles, std::move(sender), e.repo_id, K::Stash, std::move(context),
-            [message = std::move(e.message), untracked = e.include_untracked](GitRepository& repo) { return repo.stash_create(message, untracked); },
+            [message = e.message, untracked = e.include_untracked](GitRepository& repo) { return repo.stash_create(message, untracked); },
             [](StoreWorkerSender const& to, RepoId repo_id, bool succeeded) {
                 if (succeeded)
                     util::send_or_log(to, Msg(message::LoadStashes { repo_id }));
@@ -215,83 +261,91 @@ void schedule_local_action(TaskExecutor const& pool, RepoHandles const& handles,
     END
     CASE(CheckoutBranch)
         action(pool, handles, std::move(sender), e.repo_id, K::CheckoutBranch, util::single_line_context(e.name),
-            [name = std::move(e.name)](GitRepository& repo) { return repo.checkout_branch(name); }, util::send_refresh_branches_on_success);
+            [name = e.name](GitRepository& repo) { return repo.checkout_branch(name); }, refresh_branches_and_load_worktrees_on_success);
     END
     CASE(CheckoutRemoteBranch)
-        action(pool, handles, std::move(sender), e.repo_id, K::CheckoutRemoteBranch, util::single_line_context(e.remote + "/" + e.branch),
-            [remote = std::move(e.remote), branch = std::move(e.branch), local = std::move(e.local_branch)](GitRepository& repo) {
+        action(pool, handles, std::move(sender), e.repo_id, K::CheckoutRemoteBranch,
+            util::single_line_context(fmt::format("{}/{} → {}", e.remote, e.branch, e.local_branch)),
+            [remote = e.remote, branch = e.branch, local = e.local_branch](GitRepository& repo) {
                 return repo.checkout_remote_branch(remote, branch, local);
             },
-            util::send_refresh_branches_on_success);
+            refresh_branches_and_load_worktrees_on_success);
     END
     CASE(CheckoutCommit)
         action(pool, handles, std::move(sender), e.repo_id, K::CheckoutCommit, util::short_commit_id(e.commit_id.as_str()),
-            [id = std::move(e.commit_id)](GitRepository& repo) { return repo.checkout_commit(id); }, util::send_refresh_branches_on_success);
+            [id = e.commit_id](GitRepository& repo) { return repo.checkout_commit(id); }, util::send_load_worktrees_on_success);
     END
     CASE(CreateBranch)
-        action(pool, handles, std::move(sender), e.repo_id, K::CreateBranch, util::single_line_context(e.name),
-            [name = std::move(e.name), target = CommitId(std::move(e.target))](GitRepository& repo) { return repo.create_branch(name, target); },
+        action(pool, handles, std::move(sender), e.repo_id, K::CreateBranch, util::single_line_context(fmt::format("{} at {}", e.name, e.target)),
+            [name = e.name, target = CommitId(e.target)](GitRepository& repo) { return repo.create_branch(name, target); },
             util::send_refresh_branches_on_success);
     END
     CASE(CreateBranchAndCheckout)
-        action(pool, handles, std::move(sender), e.repo_id, K::CreateBranchAndCheckout, util::single_line_context(e.name),
-            [name = std::move(e.name), target = CommitId(std::move(e.target))](GitRepository& repo) -> Result<void> {
+        // The new branch is listed even when checking it out then fails.
+        auto created = std::make_shared<std::atomic<bool>>(false);
+        action(pool, handles, std::move(sender), e.repo_id, K::CreateBranchAndCheckout,
+            util::single_line_context(fmt::format("{} at {}", e.name, e.target)),
+            [name = e.name, target = CommitId(e.target), created](GitRepository& repo) -> Result<void> {
                 TRY(repo.create_branch(name, target));
+                created->store(true);
                 return repo.checkout_branch(name);
             },
-            util::send_refresh_branches_on_success);
+            [created](StoreWorkerSender const& to, RepoId repo_id, bool succeeded) {
+                util::send_refresh_branches_on_success(to, repo_id, created->load());
+                util::send_load_worktrees_on_success(to, repo_id, succeeded);
+            });
     END
     CASE(CheckoutBranchThenRebase)
-        action(pool, handles, std::move(sender), e.repo_id, K::CheckoutBranchThenRebase, util::single_line_context(e.branch),
-            [branch = std::move(e.branch), onto = std::move(e.onto)](GitRepository& repo) {
-                return checkout_then(repo, branch, [&]() -> Result<void> {
-                    TRY(repo.rebase_with_output(onto));
-                    return {};
-                });
-            },
-            util::send_refresh_branches_on_success);
+        checkout_then(pool, handles, std::move(sender), e.repo_id, K::CheckoutBranchThenRebase, fmt::format("{} onto {}", e.branch, e.onto),
+            e.branch, [onto = e.onto](GitRepository& repo) { return repo.rebase_with_output(onto); });
     END
     CASE(CheckoutBranchThenResetHard)
-        action(pool, handles, std::move(sender), e.repo_id, K::CheckoutBranchThenResetHard, util::single_line_context(e.branch),
-            [branch = std::move(e.branch), target = std::move(e.target)](GitRepository& repo) {
-                return checkout_then(repo, branch, [&]() -> Result<void> {
-                    TRY(repo.reset_with_output(target, foundation::ResetMode::Hard));
-                    return {};
-                });
-            },
-            util::send_refresh_branches_on_success);
+        checkout_then(pool, handles, std::move(sender), e.repo_id, K::CheckoutBranchThenResetHard, fmt::format("{} to {}", e.branch, e.target),
+            e.branch, [target = e.target](GitRepository& repo) { return repo.reset_with_output(target, foundation::ResetMode::Hard); });
     END
     CASE(CheckoutBranchThenFastForward)
-        action(pool, handles, std::move(sender), e.repo_id, K::CheckoutBranchThenFastForward, util::single_line_context(e.branch),
-            [branch = std::move(e.branch), onto = std::move(e.onto)](GitRepository& repo) {
-                return checkout_then(repo, branch, [&]() -> Result<void> {
-                    TRY(repo.merge_ff_only_with_output(onto));
-                    return {};
-                });
+        checkout_then(pool, handles, std::move(sender), e.repo_id, K::CheckoutBranchThenFastForward, fmt::format("{} to {}", e.branch, e.onto),
+            e.branch, [onto = e.onto](GitRepository& repo) { return repo.merge_ff_only_with_output(onto); });
+    END
+    CASE(CheckoutBranchThenLoadInteractiveRebaseSetup)
+        RepoId repo_id = e.repo_id;
+        std::optional<std::string> context = util::single_line_context(fmt::format("{} from {}", e.branch, e.base));
+        auto finish = [repo_id, base = e.base](Result<std::vector<InteractiveRebaseEntry>> result) {
+            return InternalMsg(internal::InteractiveRebaseSetupLoaded { repo_id, base, std::move(result) });
+        };
+        util::spawn_repo_task(pool, handles, std::move(sender), "-", repo_id,
+            [=, branch = e.branch, base = e.base](StoreWorkerSender const& to, GitRepository& repo) mutable {
+                util::run_tracked(
+                    to, repo_id, "Checkout", std::move(context),
+                    [&]() -> Result<std::vector<InteractiveRebaseEntry>> {
+                        TRY(repo.checkout_branch(branch));
+                        return repo.list_commits_for_interactive_rebase(base);
+                    },
+                    finish, [&](StoreWorkerSender const& follow_up, bool) { refresh_branches_and_load_worktrees_on_success(follow_up, repo_id, true); });
             },
-            util::send_refresh_branches_on_success);
+            // Unlike the other actions it answers a missing handle, as the setup load it ends with does.
+            [finish, repo_id](StoreWorkerSender const& to) {
+                util::send_or_log(to, Msg(message::Internal { finish(std::unexpected(util::missing_handle_error(repo_id))) }));
+            });
     END
     CASE(RenameBranch)
-        action(pool, handles, std::move(sender), e.repo_id, K::RenameBranch, util::single_line_context(e.old_name + " → " + e.new_name),
-            [old_name = std::move(e.old_name), new_name = std::move(e.new_name)](GitRepository& repo) { return repo.rename_branch(old_name, new_name); },
-            util::send_refresh_branches_on_success);
+        action(pool, handles, std::move(sender), e.repo_id, K::RenameBranch, util::single_line_context(fmt::format("{} → {}", e.old_name, e.new_name)),
+            [old_name = e.old_name, new_name = e.new_name](GitRepository& repo) { return repo.rename_branch(old_name, new_name); },
+            refresh_branches_and_load_worktrees_on_success);
     END
     CASE(DeleteBranch)
         action(pool, handles, std::move(sender), e.repo_id, K::DeleteBranch, util::single_line_context(e.name),
-            [name = std::move(e.name)](GitRepository& repo) { return repo.delete_branch(name); }, util::send_refresh_branches_on_success);
+            [name = e.name](GitRepository& repo) { return repo.delete_branch(name); }, util::send_refresh_branches_on_success);
     END
     CASE(ForceDeleteBranch)
         action(pool, handles, std::move(sender), e.repo_id, K::ForceDeleteBranch, util::single_line_context(e.name),
-            [name = std::move(e.name)](GitRepository& repo) { return repo.delete_branch_force(name); }, util::send_refresh_branches_on_success);
+            [name = e.name](GitRepository& repo) { return repo.delete_branch_force(name); }, util::send_refresh_branches_on_success);
     END
     CASE(DeleteBranches)
-        action(pool, handles, std::move(sender), e.repo_id, K::DeleteBranches, util::single_line_context(name_summary::elide_names(e.names)),
-            [names = std::move(e.names), force = e.force](GitRepository& repo) -> Result<void> {
-                for (auto const& name : names)
-                    TRY(force ? repo.delete_branch_force(name) : repo.delete_branch(name));
-                return {};
-            },
-            util::send_refresh_branches_on_success);
+        action(pool, handles, std::move(sender), e.repo_id, K::DeleteBranches,
+            util::single_line_context(fmt::format("{} branches: {}", e.names.size(), name_summary::elide_names(e.names))),
+            [names = e.names, force = e.force](GitRepository& repo) { return delete_branches(repo, names, force); },
+            [](StoreWorkerSender const& to, RepoId repo_id, bool) { util::send_refresh_branches_on_success(to, repo_id, true); });
     END
     default:
         assert(false && "not a local action");
