@@ -48,7 +48,8 @@ Result<void> delete_branches(GitRepository& repo, std::vector<std::string> const
         return {};
     std::string text = fmt::format("Deleted {} of {} {}. Failed: {}", names.size() - failed.size(), names.size(), names.size() == 1 ? "branch" : "branches",
         name_summary::elide_names(failed));
-    if (std::string_view trimmed = paths::trim_unicode_whitespace(first_error.value_or("")); !trimmed.empty())
+    std::string first = first_error.value_or("");
+    if (std::string_view trimmed = paths::trim_unicode_whitespace(first); !trimmed.empty())
         text += fmt::format(". {}", trimmed);
     if (!force)
         text += ". Branches that are not fully merged need Force delete.";
