@@ -2,12 +2,14 @@
 
 #include "state/session/ui_session.h"
 #include "toolkit/window/window.h"
+#include "ui/app/closing.h"
 #include "ui/app/window_registry.h"
 #include "ui/app/window_store.h"
 #include "ui/view/quillmere_view.h"
 #include "widget-kit/desktop/ui_scale.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ui::app {
 
@@ -57,11 +59,7 @@ UiResult<WindowHandle<QuillmereView>> open_quillmere_window(App& app, std::share
         if (text)
             window.set_text_backend(text);
         if (!config.view.focused_mergetool) {
-            // FIXME: ask the unsaved-edits and terminal questions first once those exist.
-            window.on_should_close([](Window&, App& app) {
-                app.defer([](App& app) { promote_a_main_window_once_closed(app); });
-                return true;
-            });
+            window.on_should_close(should_close_window);
         }
         auto store = new_window_store(backend);
         return app.new_entity<QuillmereView>([&](Context<QuillmereView>& cx) {
@@ -82,8 +80,10 @@ UiResult<void> activate_quillmere_window(App& app, WindowId id)
     Window* window = app.window(id);
     if (!window)
         return std::unexpected(UiError { "window not found" });
-    if (was_hidden && window->platform_window())
-        window->platform_window()->show();
+    if (was_hidden) {
+        if (auto x11 = window->native_x11_window(); x11 && *x11 <= std::numeric_limits<uint32_t>::max())
+            (void)x11_set_mapped(uint32_t(*x11), true);
+    }
     window->activate();
     return {};
 }

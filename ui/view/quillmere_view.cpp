@@ -5,6 +5,7 @@
 #include "state/msg/message.h"
 #include "state/session/ui_session.h"
 #include "toolkit/toolkit.h"
+#include "ui/app/closing.h"
 #include "ui/app/repositories_within.h"
 #include "ui/app/window_registry.h"
 #include "ui/app/window_store.h"
@@ -155,10 +156,7 @@ AnyElement QuillmereView::title_bar(Window& window) const
                     .text_color(m_theme.foreground.secondary).child(div().whitespace_nowrap().child(text(title))))
             .child(button("minimize_btn", "–", [](ClickEvent const&, Window& w, App&) { w.minimize(); }))
             .child(button("maximize_btn", "□", [](ClickEvent const&, Window& w, App&) { w.zoom(); }))
-            .child(button("close_btn", "×", [](ClickEvent const&, Window& w, App& app) {
-                w.remove();
-                app.defer([](App& app) { app::promote_a_main_window_once_closed(app); });
-            })));
+            .child(button("close_btn", "×", [](ClickEvent const&, Window& w, App& app) { app::close_window_or_warn(w, app); })));
 }
 
 AnyElement QuillmereView::content() const
