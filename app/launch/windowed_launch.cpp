@@ -5,6 +5,7 @@
 #include "foundation/process/git_runtime.h"
 #include "git-backend/backend_git.h"
 #include "state/session/ui_session.h"
+#include "ui/app/link_server.h"
 #include "ui/app/run.h"
 
 #include <fmt/format.h>
@@ -47,6 +48,21 @@ void run_browser(std::optional<std::filesystem::path> const& repository_path, bo
     if (auto refused = window_launch_error("main")) {
         std::cerr << launch_failure_line(*refused);
         exit_process(2);
+    }
+    // A running copy takes the request and keeps its socket; this start ends
+    // there. With --background there is nothing to ask of it.
+    if (background) {
+        if (ui::app::running_copy_listens())
+            exit_process(0);
+    } else {
+        switch (ui::app::hand_off_to_running_copy(repository_path)) {
+        case ui::app::HandOff::Handed:
+            exit_process(0);
+        case ui::app::HandOff::Refused:
+            exit_process(1);
+        case ui::app::HandOff::NoRunningCopy:
+            break;
+        }
     }
     auto config = repository_path ? ui::app::normal_launch_config_with_initial_repository(*repository_path)
                                   : ui::app::normal_launch_config(std::nullopt);

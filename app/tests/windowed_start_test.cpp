@@ -95,3 +95,35 @@ TEST(WindowedStart, RunsUntilTheRepositoryIsReady)
     EXPECT_EQ(last["repos_loaded"], 1);
     EXPECT_EQ(last["repos_total"], 1);
 }
+
+TEST(WindowedStart, ASecondStartHandsItsRepositoryToTheRunningCopy)
+{
+    if (!have_xvfb())
+        GTEST_SKIP() << "Xvfb is not installed (package xvfb); the windowed start needs a display";
+    auto repo = test_support::TestRepo::init();
+    repo.commit_file("a.txt", "a\n", "first");
+    test_support::TempDir app_dir;
+    auto socket = app_dir / "ipc.sock";
+    // The first copy runs until it is told to stop; the second asks it to open the
+    // repository, then a folder that is not there; both end before the first does.
+    std::string script = "\"$Q\" & first=$!\n"
+                         "for i in $(seq 100); do [ -S \"$S\" ] && break; sleep 0.1; done\n"
+                         "\"$Q\" \"$R\" 2>second.err; echo \"second=$?\"\n"
+                         "\"$Q\" \"$R/missing\" 2>third.err; echo \"third=$?\"\n"
+                         "[ -S \"$S\" ] && echo still-listening\n"
+                         "kill -TERM $first; wait $first; echo \"first=$?\"\n"
+                         "[ -e \"$S\" ] || echo socket-removed\n"
+                         "cat second.err third.err\n";
+    test_support::ProcessOptions options;
+    options.cwd = app_dir.path();
+    options.env = { { "Q", QUILLMERE_EXE }, { "R", repo.path().string() }, { "S", socket.string() },
+        { "LIBGL_ALWAYS_SOFTWARE", "1" }, { "WAYLAND_DISPLAY", "" }, { "SENTRY_DSN", "" },
+        { "QUILLMERE_APP_DIR", app_dir.path().string() }, { "QUILLMERE_DISABLE_SESSION_PERSIST", "1" },
+        { "QUILLMERE_DISABLE_PROFILES_PERSIST", "1" } };
+    auto result = test_support::run_process(
+        { "timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c", script }, options);
+    EXPECT_EQ(result.out,
+        "second=0\nthird=1\nstill-listening\nfirst=0\nsocket-removed\n"
+        "Quillmere: the running copy refused: that folder is not there\n")
+        << result.err;
+}

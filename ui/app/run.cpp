@@ -6,6 +6,7 @@
 #include "toolkit/text/native_text_backend.h"
 #include "toolkit/text/text_engine.h"
 #include "toolkit/window/window.h"
+#include "ui/app/link_server.h"
 #include "ui/app/open_window.h"
 #include "ui/view/quillmere_view.h"
 #include "widget-kit/fonts/bundled_fonts.h"
@@ -51,9 +52,10 @@ std::expected<void, UiLaunchError> launch(App& app, LaunchHooks& hooks, std::sha
     }));
     if (mode == LaunchMode::Main) {
         // FIXME: the update controller, author pictures, application keys and
-        // actions, tray, desktop-wide shortcuts, the launch-at-login refresh and
-        // the link server join here as they are built.
+        // actions, tray, desktop-wide shortcuts and the launch-at-login refresh
+        // join here as they are built.
         app.global<AppBackend>().backend = backend;
+        start_link_server(app);
     }
     // With no tray to stay behind, a background start opens its window minimised.
     auto opened = open_quillmere_window(app, std::move(backend), config);
