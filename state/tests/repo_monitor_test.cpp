@@ -79,6 +79,21 @@ struct Store {
         return changes;
     }
 
+    // The change summaries of `id` received within `span`.
+    std::vector<RepoExternalChange> changes_within(RepoId id, std::chrono::steady_clock::duration span)
+    {
+        std::vector<RepoExternalChange> changes;
+        auto deadline = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::optional<MonitorReport> report;
+            if (channel.second.recv_timeout(std::chrono::milliseconds(50), report) != RecvStatus::Received)
+                continue;
+            if (auto const* changed = std::get_if<RepoExternallyChanged>(&*report); changed && changed->repo_id == id)
+                changes.push_back(changed->change);
+        }
+        return changes;
+    }
+
     // Writes into the git directory until the monitor reports it: the git directory is
     // watched last, so from then on the whole watch set is in place. Then rewrites the
     // configuration unchanged and waits for that, so that no report of the probing is
@@ -354,9 +369,17 @@ TEST_F(RepoMonitorOnActiveRepo, GitCommandsReportWhatTheyChanged)
     for (auto const& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
-        auto changes = store.changes_until(id, [](RepoExternalChange const&) { return true; });
-        ASSERT_EQ(changes.size(), 1u);
-        EXPECT_EQ(changes.front(), step.expected) << changes.front().debug_text();
+        // On a loaded machine a command can pause longer than the quiet period, and its
+        // burst then arrives as two summaries; both belong to this step.
+        RepoExternalChange seen;
+        auto covers = [&](RepoExternalChange const& change) { return change.merged(step.expected) == change; };
+        ASSERT_FALSE(store.changes_until(id, [&](RepoExternalChange const& change) {
+            seen = seen.merged(change);
+            return covers(seen);
+        }).empty());
+        for (auto const& late : store.changes_within(id, std::chrono::milliseconds(600)))
+            seen = seen.merged(late);
+        EXPECT_EQ(seen, step.expected) << seen.debug_text();
     }
 }
 
