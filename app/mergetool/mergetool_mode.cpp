@@ -1,5 +1,8 @@
 #include "app/mergetool/mergetool_mode.h"
 
+#include "git-backend/backend_git.h"
+#include "ui/app/focused_mergetool.h"
+
 #include "app/cli/input_resolution.h"
 #include "app/launch/windowed_launch.h"
 #include "foundation/conflict_labels/conflict_labels.h"
@@ -8,6 +11,8 @@
 #include "foundation/merge/merge.h"
 #include "foundation/merge/render.h"
 #include "foundation/util/file_io.h"
+#include "git-backend/backend_git.h"
+#include "ui/app/focused_mergetool.h"
 
 #include <fmt/format.h>
 
@@ -233,8 +238,9 @@ void run_mergetool(cli::MergetoolConfig const& config)
         std::cerr << "Failed to locate repository root for merged path " << cli::lossy(config.merged) << '\n';
         exit_process(2);
     }
-    (void)labels_of(config); // the window takes the labels and the repository root
-    refuse_focused_window("focused merge");
+    auto labels = labels_of(config);
+    exit_process(ui::app::run_focused_mergetool(std::make_shared<git_backend::BackendGit>(),
+        { *root, config.merged, labels.local, labels.remote, labels.base }));
 }
 
 }

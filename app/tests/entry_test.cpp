@@ -204,7 +204,9 @@ TEST(Entry, WindowModesOfTheToolsWithoutAGraphicalSession)
     auto in_worktree = run_quillmere({ "mergetool", "--gui", "--local", (dir / "a").string(), "--remote",
         (dir / "b").string(), "-o", (dir / "wt/m").string() });
     EXPECT_EQ(in_worktree.exit_code, 2);
-    EXPECT_TRUE(in_worktree.err.starts_with("Failed to launch ui focused merge window: ")) << in_worktree.err;
+    EXPECT_EQ(in_worktree.err, "Failed to launch focused mergetool window: focused mergetool ui launch failed: No GUI "
+                               "session detected. Quillmere requires an X11 or Wayland session to open windows. Launch "
+                               "it from an active desktop session.\n");
 }
 
 TEST(Entry, ArgumentListsOfOtherDiffAndMergeToolsRunTheModes)

@@ -127,3 +127,24 @@ TEST(WindowedStart, ASecondStartHandsItsRepositoryToTheRunningCopy)
         "Quillmere: the running copy refused: that folder is not there\n")
         << result.err;
 }
+
+TEST(WindowedStart, TheFocusedMergetoolWindowClosedWithoutAMergeGivesGitOne)
+{
+    if (!have_xvfb() || !std::filesystem::exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (packages xvfb, xdotool)";
+    auto repo = test_support::TestRepo::init();
+    repo.commit_file("a.txt", "a\n", "first");
+    // The title bar's close button sits at the right end of the centred 1100 x 720 window.
+    std::string script = "\"$Q\" mergetool --gui --local \"$R/a.txt\" --remote \"$R/a.txt\" -o \"$R/a.txt\" & tool=$!\n"
+                         "xdotool search --sync --name 'Quillmere - Mergetool \\(a.txt\\)' >/dev/null && echo titled\n"
+                         "sleep 1; xdotool mousemove 1169 58 click 1\n"
+                         "wait $tool; echo \"tool=$?\"\n";
+    test_support::TempDir app_dir;
+    test_support::ProcessOptions options;
+    options.env = { { "Q", QUILLMERE_EXE }, { "R", repo.path().string() }, { "LIBGL_ALWAYS_SOFTWARE", "1" },
+        { "WAYLAND_DISPLAY", "" }, { "SENTRY_DSN", "" }, { "QUILLMERE_APP_DIR", app_dir.path().string() },
+        { "QUILLMERE_DISABLE_SESSION_PERSIST", "1" }, { "QUILLMERE_DISABLE_PROFILES_PERSIST", "1" } };
+    auto result = test_support::run_process(
+        { "timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c", script }, options);
+    EXPECT_EQ(result.out, "titled\ntool=1\n") << result.err;
+}

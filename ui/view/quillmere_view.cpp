@@ -6,6 +6,7 @@
 #include "state/session/ui_session.h"
 #include "toolkit/toolkit.h"
 #include "ui/app/closing.h"
+#include "ui/app/focused_mergetool.h"
 #include "ui/app/repositories_within.h"
 #include "ui/app/window_registry.h"
 #include "ui/app/window_store.h"
@@ -139,7 +140,9 @@ void QuillmereView::apply_state_snapshot(state::AppStateHandle snapshot, Context
 AnyElement QuillmereView::title_bar(Window& window) const
 {
     std::string title = "Quillmere";
-    if (m_state->active_repo)
+    if (m_config.focused_mergetool_settings)
+        title = app::focused_mergetool_title(m_config.focused_mergetool_settings->merged);
+    else if (m_state->active_repo)
         if (auto const* repo = m_state->repo(*m_state->active_repo))
             title = repo_name(repo->path) + " — Quillmere";
     auto button = [&](char const* id, char const* label, std::function<void(ClickEvent const&, Window&, App&)> action) {
@@ -199,6 +202,12 @@ AnyElement QuillmereView::content() const
             heading = "Opening " + name + "…";
         }
         lines.insert(lines.begin(), repo->path.string());
+    }
+    if (auto const& merge = m_config.focused_mergetool_settings) {
+        lines.push_back("Merging " + merge->merged.string() + " (" + merge->label_local + " and " + merge->label_remote
+            + ", base " + merge->label_base + ").");
+        lines.push_back("The conflict resolver is not part of this build yet: closing this window leaves the file as "
+                        "it is, and git sees the merge as not done.");
     }
     if (model.banner_error)
         lines.push_back(model.banner_error->message);
