@@ -14,6 +14,8 @@ namespace {
 constexpr float track_inset = 4;
 constexpr float thumb_thickness = 6;
 constexpr float min_thumb_length = 24;
+/// How long an auto-hiding thumb stays after the last scroll or pointer visit.
+constexpr auto auto_hide_delay = std::chrono::milliseconds(1000);
 
 bool vertical(ScrollAxis axis) { return axis == ScrollAxis::Vertical; }
 
@@ -22,7 +24,29 @@ struct ScrollbarInteractionState {
     bool hovered = false;
     std::optional<float> drag_from; // pointer position along the axis when the drag began
     float offset_at_drag = 0;
+    // Auto-hide: the offset seen last, until when the thumb shows, and the
+    // timer that redraws the window to hide it.
+    std::optional<float> last_offset;
+    toolkit::Instant visible_until {};
+    std::optional<toolkit::Task> hide_task;
 };
+
+/// Whether an auto-hiding thumb shows now: after the offset changes and
+/// while the pointer is over it or drags it, then for a short while.
+bool update_auto_hide(ScrollbarInteractionState& s, float offset, toolkit::Window& window, toolkit::App& app)
+{
+    auto now = app.clock().now();
+    bool active = s.hovered || s.drag_from || (s.last_offset && *s.last_offset != offset);
+    s.last_offset = offset;
+    if (active) {
+        s.visible_until = now + auto_hide_delay;
+        s.hide_task = app.timer(auto_hide_delay, [window_id = window.id()](toolkit::App& a) {
+            if (auto* w = a.window(window_id))
+                w->mark_dirty();
+        });
+    }
+    return now < s.visible_until;
+}
 
 }
 
@@ -107,7 +131,8 @@ toolkit::AnyElement Scrollbar::render(AppTheme const& theme) &&
                 state.hitbox = window.insert_hitbox(bounds, toolkit::HitboxBehavior::BlockMouse);
             return state;
         },
-        [driver = driver, axis = axis, markers = markers, theme](toolkit::Bounds, Prepainted state, toolkit::Window& window, toolkit::App&) {
+        [driver = driver, axis = axis, markers = markers, theme, always_visible = always_visible](
+            toolkit::Bounds, Prepainted state, toolkit::Window& window, toolkit::App& app) {
             if (!state.geometry)
                 return;
             auto const& g = *state.geometry;
@@ -136,7 +161,8 @@ toolkit::AnyElement Scrollbar::render(AppTheme const& theme) &&
             Rgba thumb = interaction.drag_from ? theme.scrollbar.thumb_pressed
                 : interaction.hovered            ? theme.scrollbar.thumb_hover
                                                  : theme.scrollbar.thumb;
-            fill(g.thumb, thumb, 3);
+            if (always_visible || update_auto_hide(interaction, g.offset, window, app))
+                fill(g.thumb, thumb, 3);
 
             float max = driver->max_offset(axis);
             float sign = driver->raw_offset(axis) < 0 ? -1.0f : 1.0f;

@@ -100,3 +100,30 @@ TEST(Scrollbar, AListStateDriverScrollsItsList)
     EXPECT_EQ(driver.raw_offset(ScrollAxis::Vertical), -60);
     EXPECT_EQ(driver.raw_offset(ScrollAxis::Horizontal), 0);
 }
+
+TEST(Scrollbar, AnAutoHidingThumbShowsAfterScrollingAndHidesAgain)
+{
+    HeadlessPlatform platform;
+    App app(platform);
+    auto driver = std::make_shared<FakeDriver>();
+    driver->max = 200;
+    AppTheme theme = AppTheme::default_dark();
+    auto tw = open_test_window(app, { 400, 300 }, [&](Window&, Context<FunctionView>&) {
+        Scrollbar bar { ElementId("bar"), driver, {}, ScrollAxis::Vertical, false };
+        return into_any(div().size_full().child(div().w(px(300)).h(px(200)).child(std::move(bar).render(theme))));
+    });
+    auto thumb_shown = [&] {
+        for (auto const& q : tw.window().scene().quads())
+            if (q.bounds.size.width == 6)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(thumb_shown());
+    driver->offset = 50;
+    tw.window().mark_dirty();
+    tw.draw();
+    EXPECT_TRUE(thumb_shown());
+    tw.advance_clock(std::chrono::milliseconds(1100));
+    tw.draw();
+    EXPECT_FALSE(thumb_shown());
+}
