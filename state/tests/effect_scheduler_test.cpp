@@ -60,6 +60,13 @@ struct Scheduler {
         model.repos.back().load_epoch = load_epoch;
     }
 
+    // A repository of the model whose object is open, as after its open result was applied.
+    void add_open_repo(RepoId id, std::filesystem::path const& path)
+    {
+        add_repo(id, path);
+        handles.emplace(id, MUST(backend->open(path)));
+    }
+
     void schedule(Effect effect)
     {
         ScheduleContext context { pools, state, backend, handles, tokens };
@@ -394,8 +401,7 @@ TEST(EffectScheduler, CancelledLoadsSendNothing)
     repo.commit_file("a.txt", "a\n", "first");
     Scheduler scheduler(available_git());
     RepoId id { 1 };
-    scheduler.add_repo(id, repo.path());
-    scheduler.handles.emplace(id, MUST(scheduler.backend->open(repo.path())));
+    scheduler.add_open_repo(id, repo.path());
 
     RepoTaskToken token = ensure_repo_task_token(scheduler.state, scheduler.tokens, id);
     token.cancel();
@@ -570,8 +576,7 @@ TEST(EffectScheduler, CommitAndSequencerLoadsAnswerWithTheirRequest)
     CommitId second(repo.commit_file("a.txt", "a\nb\n", "Second commit\n\nWith a body"));
     Scheduler scheduler(available_git());
     RepoId id { 1 };
-    scheduler.add_repo(id, repo.path());
-    scheduler.handles.emplace(id, MUST(scheduler.backend->open(repo.path())));
+    scheduler.add_open_repo(id, repo.path());
 
     scheduler.schedule(Effect(effect::LoadCommitDetails { id, second }));
     InternalMsg details = scheduler.next_load_result();
@@ -611,8 +616,7 @@ TEST(EffectScheduler, TheDirtyScanCountsTheChangesOfLinkedWorktreesOnly)
     repo.commit_file("a.txt", "a\n", "first");
     Scheduler scheduler(available_git());
     RepoId id { 41 };
-    scheduler.add_repo(id, repo.path());
-    scheduler.handles.emplace(id, MUST(scheduler.backend->open(repo.path())));
+    scheduler.add_open_repo(id, repo.path());
 
     // Only the main worktree: nothing to report and nothing cached.
     scheduler.schedule(Effect(effect::LoadWorktreeDirty { id, repo.path(), std::nullopt }));
@@ -650,8 +654,7 @@ TEST(EffectScheduler, FilesOpenUnderTheNameTheyHadAtTheCommit)
     CommitId renamed(repo.commit("rename"));
     Scheduler scheduler(available_git());
     RepoId id { 1 };
-    scheduler.add_repo(id, repo.path());
-    scheduler.handles.emplace(id, MUST(scheduler.backend->open(repo.path())));
+    scheduler.add_open_repo(id, repo.path());
 
     scheduler.schedule(Effect(effect::OpenFileAtCommit { id, first, "new.txt" }));
     Msg opened = scheduler.next();
@@ -677,8 +680,7 @@ TEST(EffectScheduler, FileListingsAnswerWithTheirSource)
     repo.commit_file("a.txt", "a\n", "first");
     Scheduler scheduler(available_git());
     RepoId id { 1 };
-    scheduler.add_repo(id, repo.path());
-    scheduler.handles.emplace(id, MUST(scheduler.backend->open(repo.path())));
+    scheduler.add_open_repo(id, repo.path());
 
     scheduler.schedule(Effect(effect::LoadFileBrowser { id, FileSource { FileSource::Branch { "main" } } }));
     InternalMsg branch = scheduler.next_load_result();
