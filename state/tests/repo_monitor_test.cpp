@@ -1,6 +1,7 @@
 #include "state/store/repo_monitor/classify.h"
 #include "state/store/repo_monitor/ignore.h"
 #include "state/store/repo_monitor/monitor.h"
+#include "state/store/repo_monitor/monitor_thread.h"
 #include "state/store/repo_monitor/watch.h"
 #include "state/store/send_diagnostics.h"
 #include "test-support/test_repo.h"
@@ -338,12 +339,19 @@ TEST_F(RepoMonitorOnActiveRepo, ABurstOfAThousandFilesBecomesOneSummary)
     repo.commit_file("src/main.c", "int main;\n", "first");
     ASSERT_TRUE(watch());
 
+    auto const started = std::chrono::steady_clock::now();
     for (int i = 0; i < 1000; ++i)
         write_file(workdir / "src" / fmt::format("generated-{}.c", i), fmt::format("int v{};\n", i));
+    auto const writing = std::chrono::steady_clock::now() - started;
     write_file(workdir / ".git" / "refs" / "tags" / "after-burst", repo.head() + "\n");
 
     auto changes = store.changes_until(id, has_tags);
     ASSERT_FALSE(changes.empty());
+    // A writer stalled for longer than the quiet period has made two bursts, and the
+    // monitor rightly reports two; only a burst written within it must come as one.
+    if (writing >= quiet_period)
+        GTEST_SKIP() << "writing the files took " << std::chrono::duration_cast<std::chrono::milliseconds>(writing).count()
+                     << " ms, longer than the quiet period, on a loaded machine";
     auto with_worktree = std::count_if(changes.begin(), changes.end(), has_worktree);
     EXPECT_EQ(with_worktree, 1) << "the burst was reported in " << with_worktree << " summaries";
 }
