@@ -8,6 +8,7 @@
 #include "state/store/effects/repo_task.h"
 #include "state/store/effects/routing.h"
 #include "state/store/effects/scheduler.h"
+#include "state/store/effects/selected_diff.h"
 #include "state/store/effects/worktree_dirty.h"
 
 #include "git-backend/backend_git.h"
@@ -743,4 +744,41 @@ TEST(EffectScheduler, DeletingSeveralBranchesNamesTheOnesThatStayed)
     EXPECT_TRUE(text.starts_with("Deleted 2 of 3 branches. Failed: unmerged. ")) << text;
     EXPECT_TRUE(text.ends_with(". Branches that are not fully merged need Force delete.")) << text;
     EXPECT_EQ(repo.git({ "branch", "--format=%(refname:short)" }), "main\nunmerged\n");
+}
+
+TEST(EffectScheduler, TheSelectedDiffLoadsWhatIsSelectedAndNothingWhenTheSelectionIsGone)
+{
+    test_support::TestRepo repo = test_support::TestRepo::init();
+    repo.commit_file("a.txt", "a\n", "first");
+    repo.write("a.txt", "a\nchanged\n");
+    Scheduler scheduler(available_git());
+    RepoId id { 1 };
+    scheduler.add_open_repo(id, repo.path());
+
+    // Nothing selected: no token, no job, no answer.
+    scheduler.schedule(Effect(effect::LoadSelectedDiff { id, true, true, std::nullopt, false, false }));
+    EXPECT_TRUE(scheduler.tokens.empty());
+
+    DiffTarget selected { DiffTarget::WorkingTree { "a.txt", foundation::DiffArea::Unstaged } };
+    {
+        std::unique_lock guard(scheduler.state->lock);
+        scheduler.state->state.make_unique().repos.front().diff.selected_target = selected;
+    }
+    scheduler.schedule(Effect(effect::LoadSelectedDiff { id, true, false, std::nullopt, false, false }));
+    InternalMsg diff = scheduler.next_load_result();
+    auto const* loaded = diff.get_if<internal::DiffLoaded>();
+    ASSERT_NE(loaded, nullptr) << diff.debug_text();
+    EXPECT_EQ(loaded->target, selected);
+    EXPECT_TRUE(loaded->result.has_value());
+
+    // A guard of an older selection is no longer current.
+    repo_load::selected_diff::SelectionGuard old_guard(selected, scheduler.state, id, 0);
+    EXPECT_TRUE(old_guard.is_current());
+    {
+        std::unique_lock guard(scheduler.state->lock);
+        auto& diff_state = scheduler.state->state.make_unique().repos.front().diff;
+        diff_state.selected_target = DiffTarget { DiffTarget::WorkingTree { "b.txt", foundation::DiffArea::Unstaged } };
+        ++diff_state.diff_rev;
+    }
+    EXPECT_FALSE(old_guard.is_current());
 }

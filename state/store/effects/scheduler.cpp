@@ -12,6 +12,7 @@
 #include "state/store/effects/repo_actions.h"
 #include "state/store/effects/repo_load.h"
 #include "state/store/effects/routing.h"
+#include "state/store/effects/selected_diff.h"
 #include "state/store/effects/worktree_dirty.h"
 #include "state/store/repo_load_trace.h"
 
@@ -60,6 +61,27 @@ void cancel_repo_loads(LoadTokens& tokens, RepoId repo_id, uint64_t load_epoch)
     RepoTaskToken token = std::move(found->second);
     tokens.erase(found);
     token.cancel();
+}
+
+// The three inline submodule loads carry the same two fields.
+std::optional<RepoId> inline_submodule_repo(Effect const& effect)
+{
+    if (auto const* diff = effect.get_if<effect::LoadInlineSubmoduleSelectedDiff>())
+        return diff->repo_id;
+    if (auto const* file = effect.get_if<effect::LoadInlineSubmoduleSelectedDiffFile>())
+        return file->repo_id;
+    if (auto const* image = effect.get_if<effect::LoadInlineSubmoduleSelectedDiffFileImage>())
+        return image->repo_id;
+    return std::nullopt;
+}
+
+uint64_t inline_submodule_rev(Effect const& effect)
+{
+    if (auto const* diff = effect.get_if<effect::LoadInlineSubmoduleSelectedDiff>())
+        return diff->inline_rev;
+    if (auto const* file = effect.get_if<effect::LoadInlineSubmoduleSelectedDiffFile>())
+        return file->inline_rev;
+    return effect.get_if<effect::LoadInlineSubmoduleSelectedDiffFileImage>()->inline_rev;
 }
 
 GitRuntimeState runtime_of(StateLock const& state)
@@ -134,6 +156,25 @@ void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
         repo_load::schedule_load_log(pool, context.repo_handles, std::move(load.sender), e.repo_id, e.seq, e.scope, std::move(e.author),
             std::move(e.solo), e.limit, std::move(e.cursor), std::move(load.cancel));
     END
+    CASE(LoadSelectedDiff)
+        auto selected = selected_diff_target(context.state, e.repo_id);
+        if (!selected)
+            return; // nothing selected any more: no token, no job, no answer
+        auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
+        repo_load::selected_diff::schedule_load_selected_diff(pool, context.repo_handles, context.state, std::move(load.sender), e.repo_id,
+            std::move(selected->first), selected->second, std::move(load.cancel),
+            { e.load_patch_diff, e.load_file_text, e.preview_text_side, e.load_submodule_summary, e.load_file_image });
+    END
+    case EffectKind::LoadInlineSubmoduleSelectedDiff:
+    case EffectKind::LoadInlineSubmoduleSelectedDiffFile:
+    case EffectKind::LoadInlineSubmoduleSelectedDiffFileImage: {
+        RepoId repo_id = *inline_submodule_repo(effect);
+        uint64_t inline_rev = inline_submodule_rev(effect);
+        auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), repo_id);
+        repo_load::selected_diff::schedule_load_inline_submodule(pool, context.backend, std::move(load.sender), repo_id, inline_rev,
+            selected_inline_submodule_diff(context.state, repo_id), effect.kind());
+        return;
+    }
     CASE(LoadWorktreeDirty)
         auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
         repo_load::worktrees::schedule_load_worktree_dirty(pool, context.backend, context.repo_handles, std::move(load.sender), e.repo_id,
