@@ -1,6 +1,7 @@
 #include "ui/startup_probe.h"
 
 #include "foundation/util/file_io.h"
+#include "foundation/util/text_utils.h"
 
 #include <charconv>
 #include <cstdio>
@@ -15,16 +16,6 @@ std::atomic<bool> FIRST_INTERACTIVE_EMITTED { false };
 std::atomic<uint64_t> LAST_REPO_PROGRESS_SNAPSHOT { std::numeric_limits<uint64_t>::max() };
 
 namespace {
-
-std::string_view trim(std::string_view text)
-{
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::optional<uint64_t> parse_unsigned(std::string_view text)
 {
@@ -43,16 +34,13 @@ std::optional<uint64_t> parse_unsigned(std::string_view text)
 
 bool parse_flag(std::string_view value)
 {
-    std::string lowered(trim(value));
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    std::string lowered = foundation::text_utils::ascii_lowercase(foundation::text_utils::trim_ascii_whitespace(value));
     return lowered == "1" || lowered == "on" || lowered == "yes" || lowered == "true";
 }
 
 std::optional<size_t> parse_count(std::string_view value)
 {
-    auto parsed = parse_unsigned(trim(value));
+    auto parsed = parse_unsigned(foundation::text_utils::trim_ascii_whitespace(value));
     if (!parsed || *parsed > std::numeric_limits<size_t>::max())
         return std::nullopt;
     return size_t(*parsed);
@@ -108,7 +96,7 @@ std::optional<uint64_t> rss_kib_from_status(std::string_view status)
             line.remove_suffix(1);
         if (!line.starts_with("VmRSS:"))
             continue;
-        std::string_view rest = trim(line.substr(6));
+        std::string_view rest = foundation::text_utils::trim_ascii_whitespace(line.substr(6));
         if (auto value = parse_unsigned(rest.substr(0, rest.find_first_of(" \t"))))
             return value;
     }

@@ -1,5 +1,6 @@
 #include "ui/app/link_server.h"
 
+#include "foundation/error/error.h"
 #include "state/session/dirs.h"
 #include "ui/app/open_window.h"
 #include "ui/app/routing.h"
@@ -70,6 +71,10 @@ struct Socket {
         if (fd >= 0)
             ::close(fd);
     }
+    Socket(Socket&& other) noexcept
+        : fd(std::exchange(other.fd, -1))
+    {
+    }
     Socket(Socket const&) = delete;
     Socket& operator=(Socket const&) = delete;
     int release() { return std::exchange(fd, -1); }
@@ -88,30 +93,30 @@ std::optional<sockaddr_un> address_of(fs::path const& path)
 
 std::error_code last_error() { return { errno, std::system_category() }; }
 
-std::expected<int, std::error_code> bind_listener(fs::path const& path)
+// A Unix stream socket with its address at `path`.
+std::expected<std::pair<Socket, sockaddr_un>, std::error_code> unix_socket_at(fs::path const& path)
 {
     auto address = address_of(path);
     if (!address)
         return std::unexpected(std::make_error_code(std::errc::filename_too_long));
-    Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.fd < 0)
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return std::unexpected(last_error());
-    if (::bind(socket.fd, reinterpret_cast<sockaddr const*>(&*address), sizeof(*address)) != 0)
-        return std::unexpected(last_error());
-    if (::listen(socket.fd, 16) != 0)
+    return std::pair<Socket, sockaddr_un>(Socket(fd), *address);
+}
+
+std::expected<int, std::error_code> bind_listener(fs::path const& path)
+{
+    auto [socket, address] = TRY(unix_socket_at(path));
+    if (::bind(socket.fd, reinterpret_cast<sockaddr const*>(&address), sizeof(address)) != 0 || ::listen(socket.fd, 16) != 0)
         return std::unexpected(last_error());
     return socket.release();
 }
 
 std::expected<int, std::error_code> connect_to(fs::path const& path)
 {
-    auto address = address_of(path);
-    if (!address)
-        return std::unexpected(std::make_error_code(std::errc::filename_too_long));
-    Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.fd < 0)
-        return std::unexpected(last_error());
-    if (::connect(socket.fd, reinterpret_cast<sockaddr const*>(&*address), sizeof(*address)) != 0)
+    auto [socket, address] = TRY(unix_socket_at(path));
+    if (::connect(socket.fd, reinterpret_cast<sockaddr const*>(&address), sizeof(address)) != 0)
         return std::unexpected(last_error());
     return socket.release();
 }

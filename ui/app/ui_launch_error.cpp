@@ -1,22 +1,12 @@
 #include "ui/app/ui_launch_error.h"
 
+#include "foundation/util/text_utils.h"
+
 namespace ui::app {
 
 UiLaunchError UiLaunchError::from_panic(std::string_view stage, std::exception_ptr payload)
 {
-    std::string detail = "<non-string panic payload>";
-    try {
-        if (payload)
-            std::rethrow_exception(payload);
-    } catch (std::string const& text) {
-        detail = text;
-    } catch (char const* text) {
-        detail = text ? text : detail;
-    } catch (std::exception const& error) {
-        detail = error.what();
-    } catch (...) {
-    }
-    return { std::move(detail), std::string(stage), true };
+    return { foundation::text_utils::panic_payload_to_string(payload, "<non-string panic payload>"), std::string(stage), true };
 }
 
 }

@@ -60,12 +60,16 @@ std::optional<QuillmereWindowEntry> normal_quillmere_window_by_id(App& app, Wind
     return std::nullopt;
 }
 
-std::optional<QuillmereWindowEntry> find_normal_quillmere_window(App& app)
+namespace {
+
+// The active window's entry when it qualifies, else the first qualifying entry met.
+template<typename Qualifies>
+std::optional<QuillmereWindowEntry> active_or_first(App& app, Qualifies qualifies)
 {
     auto active = app.active_window();
     std::optional<QuillmereWindowEntry> first;
     for (auto& entry : quillmere_window_entries(app)) {
-        if (entry.focused_mergetool)
+        if (!qualifies(entry))
             continue;
         if (active && entry.window.id == *active)
             return entry;
@@ -75,19 +79,16 @@ std::optional<QuillmereWindowEntry> find_normal_quillmere_window(App& app)
     return first;
 }
 
+}
+
+std::optional<QuillmereWindowEntry> find_normal_quillmere_window(App& app)
+{
+    return active_or_first(app, [](QuillmereWindowEntry const& entry) { return !entry.focused_mergetool; });
+}
+
 std::optional<QuillmereWindowEntry> find_main_quillmere_window(App& app)
 {
-    auto active = app.active_window();
-    std::optional<QuillmereWindowEntry> first;
-    for (auto& entry : quillmere_window_entries(app)) {
-        if (entry.focused_mergetool || window_is_pinned(app, entry))
-            continue;
-        if (active && entry.window.id == *active)
-            return entry;
-        if (!first)
-            first = entry;
-    }
-    return first;
+    return active_or_first(app, [&](QuillmereWindowEntry const& entry) { return !entry.focused_mergetool && !window_is_pinned(app, entry); });
 }
 
 std::optional<QuillmereWindowEntry> main_quillmere_window_or_promoted(App& app)
