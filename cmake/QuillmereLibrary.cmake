@@ -1,3 +1,13 @@
+# quillmere_warnings_as_errors(<target>)
+# Our own code builds without a warning, and -Werror keeps it that way. Only
+# our targets get it: code of other projects compiled here (grammars, say)
+# must not break the build over a warning a newer compiler adds.
+function(quillmere_warnings_as_errors target)
+  if(QUILLMERE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
 # quillmere_library(<target> [DEPS ...] [PKG ...])
 # A folder's library: every .cpp below the folder except those under tests/,
 # examples/ and bench/. Sources are globbed so that adding a file needs no
@@ -9,6 +19,7 @@ function(quillmere_library target)
   list(FILTER sources EXCLUDE REGEX "/(tests|examples|bench)/")
   if(sources)
     add_library(${target} STATIC ${sources})
+    quillmere_warnings_as_errors(${target})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
