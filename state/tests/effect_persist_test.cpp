@@ -3,9 +3,8 @@
 
 #include "state/session/load.h"
 #include "state/session/path_keys.h"
-#include "state/store/effects/scheduler.h"
+#include "state/tests/scheduler_harness.h"
 
-#include "git-backend/backend_git.h"
 #include "test-support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +29,11 @@ struct SessionFileHere {
     std::filesystem::path file;
 };
 
-struct Persister {
+// Session writes run whatever git's state, so the scheduler here has none.
+struct Persister : test_harness::Scheduler {
     Persister()
+        : Scheduler(GitRuntimeState { {}, foundation::process::git_executable_availability::Unavailable { "no git" } })
     {
-        auto [command_sender, command_receiver] = make_channel<StoreWorkerCommand>();
-        sender.emplace(std::move(command_sender), std::make_shared<std::atomic<bool>>(true), StoreInstanceId::next());
-        receiver.emplace(std::move(command_receiver));
     }
 
     void mark_secondary()
@@ -44,42 +42,23 @@ struct Persister {
         state->state.make_unique().is_secondary_window = true;
     }
 
-    void add_repo(RepoId id, std::filesystem::path const& path)
+    void add_active_repo(RepoId id, std::filesystem::path const& path)
     {
+        add_repo(id, path);
         std::unique_lock guard(state->lock);
-        AppState& model = state->state.make_unique();
-        model.repos.push_back(RepoState::new_opening(id, path));
-        model.active_repo = id;
+        state->state.make_unique().active_repo = id;
     }
 
     // Schedules the effects, then waits until the session-persist thread has run them.
     std::vector<Msg> persist(std::vector<Effect> effects)
     {
-        for (Effect& effect : effects) {
-            ScheduleContext context { pools, state, backend, handles, tokens };
-            effects::schedule_effect(context, *sender, std::move(effect));
-        }
+        for (Effect& effect : effects)
+            schedule(std::move(effect));
         auto done = std::make_shared<std::latch>(1);
         pools.session_persist.spawn([done] { done->count_down(); });
         done->wait();
-        std::vector<Msg> sent;
-        std::optional<StoreWorkerCommand> command;
-        while (receiver->try_recv(command) == RecvStatus::Received)
-            sent.push_back(std::move(*command->message));
-        return sent;
+        return sent_at_once();
     }
-
-    SharedCredentials credentials = std::make_shared<CredentialsCell>();
-    Pools pools { TaskExecutor::for_pool(PoolKind::Primary, credentials), TaskExecutor::for_pool(PoolKind::RepoLoad, credentials),
-        TaskExecutor::for_pool(PoolKind::Metadata, credentials), TaskExecutor::for_pool(PoolKind::SessionPersist, credentials) };
-    // Session writes run whatever git's state.
-    StateLock state = std::make_shared<StateCell>(
-        AppState::new_window(GitRuntimeState { {}, foundation::process::git_executable_availability::Unavailable { "no git" } }));
-    std::shared_ptr<GitBackend> backend = std::make_shared<git_backend::BackendGit>();
-    RepoHandles handles;
-    LoadTokens tokens;
-    std::optional<StoreWorkerSender> sender;
-    std::optional<Receiver<StoreWorkerCommand>> receiver;
 };
 
 session::UiSessionFile read(std::filesystem::path const& file)
@@ -149,13 +128,13 @@ TEST(PersistEffects, OnlyTheMainWindowWritesTheOpenRepositories)
     test_support::TempDir dir;
     SessionFileHere session(dir / "session.json");
     Persister secondary;
-    secondary.add_repo(RepoId { 1 }, "/r/one");
+    secondary.add_active_repo(RepoId { 1 }, "/r/one");
     secondary.mark_secondary();
     secondary.persist({ Effect(effect::PersistSession { RepoId { 1 }, "opening a repository" }) });
     EXPECT_FALSE(std::filesystem::exists(session.file));
 
     Persister main;
-    main.add_repo(RepoId { 1 }, "/r/one");
+    main.add_active_repo(RepoId { 1 }, "/r/one");
     main.persist({ Effect(effect::PersistSession { RepoId { 1 }, "opening a repository" }) });
     session::UiSessionFile written = read(session.file);
     EXPECT_EQ(written.open_repos, (std::vector<std::string> { paths::storage_key("/r/one") }));
