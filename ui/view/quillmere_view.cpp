@@ -11,6 +11,7 @@
 #include "ui/app/window_registry.h"
 #include "ui/app/window_store.h"
 #include "ui/startup_probe.h"
+#include "ui/view/splash.h"
 
 namespace ui {
 
@@ -168,15 +169,9 @@ AnyElement QuillmereView::content() const
     std::string heading;
     std::vector<std::string> lines;
     bool failed = false;
-    if (!model.git_runtime.is_available()) {
-        heading = "Git executable unavailable";
-        auto const* missing = std::get_if<foundation::process::git_executable_availability::Unavailable>(&model.git_runtime.availability);
-        lines.push_back("Quillmere reads and changes repositories with git, and no usable git executable was found.");
-        if (missing && !missing->detail.empty())
-            lines.push_back(missing->detail);
-        lines.push_back("Install Git (for example with your distribution's package manager), then start Quillmere again.");
-        failed = true;
-    } else if (model.repos.empty() && !m_pending_open.empty()) {
+    if (!model.git_runtime.is_available())
+        return git_unavailable_card();
+    if (model.repos.empty() && !m_pending_open.empty()) {
         heading = "Opening " + repo_name(m_pending_open.front()) + "…";
         for (auto const& path : m_pending_open)
             lines.push_back(path.string());
@@ -217,6 +212,7 @@ AnyElement QuillmereView::content() const
         lines.push_back(model.notifications[i].message);
 
     auto card = div().id("state_card").flex_col().gap(rems(0.5f)).p(rems(1.5f)).w(rems(36)).max_w(relative(1))
+                    .shadow(view::splash::interstitial_card_shadow())
                     .bg(m_theme.surface.panel).rounded(px(m_theme.radii.popover)).border(1)
                     .border_color(failed ? m_theme.status.danger.border : m_theme.stroke.subtle)
                     .child(div().id("state_heading").text_size(rems(1.25f)).font_weight(600)
@@ -237,6 +233,33 @@ AnyElement QuillmereView::content() const
     return into_any(div().id("workspace").flex_1().flex_col().gap(rems(0.5f)).pt(rems(0.5f))
             .child(std::move(tabs))
             .child(div().flex_1().flex_row().items_center().justify_center().p(rems(2)).child(std::move(card))));
+}
+
+AnyElement QuillmereView::git_unavailable_card() const
+{
+    namespace git = foundation::process::git_executable_availability;
+    auto const& guide = view::splash::git_install_guide();
+    auto const* missing = std::get_if<git::Unavailable>(&m_state->git_runtime.availability);
+    auto secondary = [&](std::string line, char const* id) {
+        return div().id(id).text_color(m_theme.foreground.secondary).child(text(std::move(line)));
+    };
+    auto install = Div(view::splash::git_unavailable_section("Install Git", m_theme)
+            .child(secondary(std::string(guide.intro), "git_install_intro"))
+            .child(div().id("git_install_command").font_family("Lilex").px(rems(0.75f)).py(rems(0.5f))
+                    .rounded(px(m_theme.radii.control)).bg(m_theme.surface.input).child(text(std::string(guide.command))))
+            .child(secondary("Or download it from " + std::string(guide.download_page), "git_download_page")));
+    auto executable = Div(view::splash::git_unavailable_section("Git executable", m_theme)
+            .child(secondary("Choosing another git executable is done in the preferences, which are not part of this "
+                             "build yet; Quillmere uses the git found on PATH.", "git_executable_choice")));
+    auto card = div().id("state_card").flex_col().gap(rems(1)).p(rems(1.5f)).w(rems(36)).max_w(relative(1))
+                    .shadow(view::splash::interstitial_card_shadow())
+                    .bg(m_theme.surface.panel).rounded(px(m_theme.radii.popover)).border(1).border_color(m_theme.stroke.subtle)
+                    .child(div().id("state_heading").text_size(rems(1.25f)).font_weight(600).child(text("Git executable unavailable")))
+                    .child(secondary("Quillmere reads and changes repositories with git, and no usable git executable was found"
+                            + (missing && !missing->detail.empty() ? ": " + missing->detail : std::string(".")), "git_missing_detail"))
+                    .child(std::move(install))
+                    .child(std::move(executable));
+    return into_any(div().id("workspace").flex_1().flex_row().items_center().justify_center().p(rems(2)).child(std::move(card)));
 }
 
 AnyElement QuillmereView::render(Window& window, Context<QuillmereView>&)

@@ -65,6 +65,7 @@ private:
     void sync_registry(toolkit::App& app, toolkit::WeakEntity<QuillmereView> self) const;
     toolkit::AnyElement title_bar(toolkit::Window& window) const;
     toolkit::AnyElement content() const;
+    toolkit::AnyElement git_unavailable_card() const;
 
     state::store::AppStore m_store;
     QuillmereViewConfig m_config;
