@@ -2,8 +2,7 @@
 
 namespace foundation::hex {
 
-namespace {
-int nibble(char c)
+int digit_value(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -12,7 +11,6 @@ int nibble(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
 }
 
 std::string encode(std::string_view bytes)
@@ -34,8 +32,8 @@ std::optional<std::string> decode(std::string_view text)
     std::string out;
     out.reserve(text.size() / 2);
     for (size_t i = 0; i < text.size(); i += 2) {
-        int high = nibble(text[i]);
-        int low = nibble(text[i + 1]);
+        int high = digit_value(text[i]);
+        int low = digit_value(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out += static_cast<char>((high << 4) | low);

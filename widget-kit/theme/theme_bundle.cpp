@@ -1,5 +1,6 @@
 #include "widget-kit/theme/theme_bundle.h"
 
+#include "foundation/util/hex.h"
 #include "widget-kit/kit/char_class.h"
 #include "widget-kit/theme/builtin_theme_bundle.h"
 #include "widget-kit/theme/theme_groups_internal.h"
@@ -361,17 +362,6 @@ std::expected<ThemeBundleFile, std::string> read_bundle(json const& value)
     return bundle;
 }
 
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 }
 
 std::optional<HexColor> HexColor::parse(std::string_view text)
@@ -392,7 +382,7 @@ std::optional<HexColor> HexColor::parse(std::string_view text)
     for (size_t channel = 0; channel * per_channel < digits.size(); ++channel) {
         int value = 0;
         for (size_t i = 0; i < per_channel; ++i) {
-            int d = hex_digit(digits[channel * per_channel + i]);
+            int d = foundation::hex::digit_value(digits[channel * per_channel + i]);
             if (d < 0)
                 return std::nullopt;
             value = value * 16 + d;
