@@ -1,5 +1,7 @@
 #include "ui/startup_probe.h"
 
+#include "ui/text_lines.h"
+
 #include "foundation/util/file_io.h"
 #include "foundation/util/text_utils.h"
 
@@ -88,19 +90,14 @@ std::string_view event_name(StartupProbeEvent event)
 
 std::optional<uint64_t> rss_kib_from_status(std::string_view status)
 {
-    while (!status.empty()) {
-        size_t end = status.find('\n');
-        std::string_view line = status.substr(0, end);
-        status = end == std::string_view::npos ? std::string_view() : status.substr(end + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (!line.starts_with("VmRSS:"))
-            continue;
+    std::optional<uint64_t> rss;
+    for_each_line(status, [&](std::string_view line) {
+        if (rss || !line.starts_with("VmRSS:"))
+            return;
         std::string_view rest = foundation::text_utils::trim_ascii_whitespace(line.substr(6));
-        if (auto value = parse_unsigned(rest.substr(0, rest.find_first_of(" \t"))))
-            return value;
-    }
-    return std::nullopt;
+        rss = parse_unsigned(rest.substr(0, rest.find_first_of(" \t")));
+    });
+    return rss;
 }
 
 nlohmann::json base_payload(StartupProbeEvent event)

@@ -2,6 +2,7 @@
 
 #include "foundation/util/file_io.h"
 #include "toolkit/element/text_element.h"
+#include "ui/text_lines.h"
 
 #include <unicode/unistr.h>
 
@@ -46,26 +47,22 @@ GitInstallGuide git_install_guide_for(std::string_view os_release)
 {
     GitInstallGuide guide { "Install Git with your distribution's package manager:", fallback_command,
         "https://git-scm.com/downloads/linux" };
-    while (!os_release.empty()) {
-        size_t end = os_release.find('\n');
-        std::string_view line = os_release.substr(0, end);
-        os_release = end == std::string_view::npos ? std::string_view() : os_release.substr(end + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (line.size() < 3)
-            continue;
+    bool decided = false;
+    for_each_line(os_release, [&](std::string_view line) {
+        if (decided || line.size() < 3)
+            return;
         std::string_view value;
         if (line.starts_with("ID="))
             value = line.substr(3);
         else if (line.starts_with("ID_LIKE="))
             value = line.substr(8);
         else
-            continue;
+            return;
         while (value.starts_with('"'))
             value.remove_prefix(1);
         while (value.ends_with('"'))
             value.remove_suffix(1);
-        while (!value.empty()) {
+        while (!decided) {
             size_t start = value.find_first_not_of(" \t\n\v\f\r");
             if (start == std::string_view::npos)
                 break;
@@ -74,10 +71,10 @@ GitInstallGuide git_install_guide_for(std::string_view os_release)
             value.remove_prefix(id.size());
             if (auto command = linux_git_install_command(id)) {
                 guide.command = *command;
-                return guide;
+                decided = true;
             }
         }
-    }
+    });
     return guide;
 }
 
