@@ -4,15 +4,7 @@
 #include "state/model/app.h"
 #include "state/msg/message.h"
 #include "state/reducer/reduce_inner.h"
-
-// Effect scheduling is being built beside this shell; until it is in the
-// tree, stores reduce messages but run none of their effects.
-#if __has_include("state/store/effects/scheduler.h")
-#    include "state/store/effects/scheduler.h"
-#    define QUILLMERE_STORE_RUNS_EFFECTS 1
-#else
-#    define QUILLMERE_STORE_RUNS_EFFECTS 0
-#endif
+#include "state/store/effects/scheduler.h"
 
 namespace ui::app {
 
@@ -21,8 +13,6 @@ bool stores_open_repositories()
     // Asks the reducer itself, once: a store opens a repository only when
     // the reducer handles the request and the scheduler runs the open.
     static bool const opens = [] {
-        if (!QUILLMERE_STORE_RUNS_EFFECTS)
-            return false;
         state::EffectList effects;
         state::reducer::RepoHandles handles;
         uint64_t next_repo_id = 1;
@@ -41,9 +31,7 @@ state::store::AppStore new_window_store(std::shared_ptr<foundation::GitBackend> 
 {
     state::store::StoreServices services;
     state::reducer::install_reducer(services);
-#if QUILLMERE_STORE_RUNS_EFFECTS
     state::store::effects::install_effect_scheduler(services);
-#endif
     return state::store::AppStore::create(std::move(backend),
         state::AppState::new_window(foundation::process::current_git_runtime()), std::move(services));
 }
