@@ -123,7 +123,7 @@ std::expected<Child, int> spawn_or_errno(ProcessCommand const& command, SpawnOpt
     auto wire = [&](Stdio mode, PipePair const& pipe, int target, bool child_reads) {
         if (mode == Stdio::Pipe)
             posix_spawn_file_actions_adddup2(&setup.actions, child_reads ? pipe.read.get() : pipe.write.get(), target);
-        else
+        else if (mode == Stdio::Null)
             posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null", child_reads ? O_RDONLY : O_WRONLY, 0);
     };
     wire(options.stdin_mode, in, 0, true);

@@ -14,7 +14,8 @@
 
 namespace foundation::process {
 
-enum class Stdio : uint8_t { Null, Pipe };
+/// Null reads from or writes to /dev/null; Inherit keeps this process's stream.
+enum class Stdio : uint8_t { Null, Pipe, Inherit };
 enum class NewProcessGroup : uint8_t { No, Yes };
 
 struct SpawnOptions {
