@@ -4,6 +4,7 @@
 // reports them. One Xvfb server (Mesa software GL) serves every run; the
 // build's quillmere executable is found beside this program.
 
+#include "foundation/process/child_process.h"
 #include "test-support/repo_generator.h"
 
 #include <benchmark/benchmark.h>
@@ -42,19 +43,6 @@ fs::path quillmere_exe()
     std::error_code ec;
     auto self = fs::read_symlink("/proc/self/exe", ec);
     return self.parent_path().parent_path() / "app" / "quillmere";
-}
-
-std::vector<std::string> environment_with(std::map<std::string, std::string> const& overrides)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry(*e);
-        if (!overrides.contains(entry.substr(0, entry.find('='))))
-            env.push_back(entry);
-    }
-    for (auto const& [name, value] : overrides)
-        env.push_back(name + "=" + value);
-    return env;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings)
@@ -105,35 +93,24 @@ struct StartTimes {
 
 std::optional<StartTimes> start_once(std::string const& display, fs::path const& repo, fs::path const& app_dir)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    auto env = environment_with({ { "DISPLAY", display }, { "WAYLAND_DISPLAY", "" }, { "LIBGL_ALWAYS_SOFTWARE", "1" },
-        { "SENTRY_DSN", "" }, { "QUILLMERE_APP_DIR", app_dir.string() }, { "QUILLMERE_DISABLE_SESSION_PERSIST", "1" },
-        { "QUILLMERE_DISABLE_PROFILES_PERSIST", "1" }, { "QUILLMERE_PERF_STARTUP_PROBE", "1" },
-        { "QUILLMERE_PERF_STARTUP_AUTO_EXIT", "1" } });
-    auto envp = pointers(env);
-    std::vector<std::string> args { quillmere_exe().string(), repo.string() };
-    auto argv = pointers(args);
-    pid_t pid = -1;
+    namespace process = foundation::process;
+    process::ProcessCommand command(quillmere_exe().string());
+    command.arg(repo.string());
+    for (auto const& [name, value] : std::map<std::string, std::string> { { "DISPLAY", display }, { "WAYLAND_DISPLAY", "" },
+             { "LIBGL_ALWAYS_SOFTWARE", "1" }, { "SENTRY_DSN", "" }, { "QUILLMERE_APP_DIR", app_dir.string() },
+             { "QUILLMERE_DISABLE_SESSION_PERSIST", "1" }, { "QUILLMERE_DISABLE_PROFILES_PERSIST", "1" },
+             { "QUILLMERE_PERF_STARTUP_PROBE", "1" }, { "QUILLMERE_PERF_STARTUP_AUTO_EXIT", "1" } })
+        command.env_changes[name] = value;
     auto start = Clock::now();
-    int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
+    auto child = process::spawn_or_errno(command, { process::Stdio::Null, process::Stdio::Null, process::Stdio::Pipe });
+    if (!child)
         return std::nullopt;
-    }
+    auto events = child->take_stderr();
     StartTimes times;
     std::string pending;
     char buffer[4096];
     std::string const prefix = "QUILLMERE_PERF_STARTUP_EVENT ";
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof(buffer))) > 0;) {
+    for (ssize_t n; (n = read(events.get(), buffer, sizeof(buffer))) > 0;) {
         double at = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         pending.append(buffer, size_t(n));
         for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
@@ -152,9 +129,9 @@ std::optional<StartTimes> start_once(std::string const& display, fs::path const&
             }
         }
     }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    events.reset();
+    // Reaped only: the events carry everything measured.
+    (void)child->wait();
     return times;
 }
 
