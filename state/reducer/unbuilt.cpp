@@ -47,11 +47,6 @@ void set_fetch_prune_deleted_remote_tracking_branches(EffectList&, AppState&, Re
 }
 }
 
-void submit_auth_prompt(EffectList&, RepoHandles&, uint64_t&, AppState&, std::optional<std::string>, std::string)
-{
-    handler_not_built("reducer::submit_auth_prompt");
-}
-
 namespace history {
 void set_history_scope(EffectList&, OpenRepos&, RepoId, HistoryMode) { handler_not_built("history::set_history_scope"); }
 void set_history_author_filter(EffectList&, OpenRepos&, RepoId, std::optional<std::string>) { handler_not_built("history::set_history_author_filter"); }
