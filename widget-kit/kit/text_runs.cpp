@@ -2,6 +2,8 @@
 
 #include "foundation/util/fnv1a.h"
 
+#include "toolkit/text/native_text_backend.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -120,23 +122,25 @@ std::vector<toolkit::TextRun> runs_for_line(toolkit::Font const& font, toolkit::
 
 namespace text_runs {
 
-void sanitize_highlights(std::string_view text, HighlightList& list)
+bool highlights_are_clean(std::string_view text, HighlightList const& list)
 {
-    if (list.empty())
-        return;
     size_t t = text.size();
     auto boundary = [&](size_t at) { return at == 0 || at >= t || (uint8_t(text[at]) & 0xc0) != 0x80; };
     size_t p = 0;
-    bool clean = true;
     for (auto const& h : list) {
-        if (!(p <= h.start && h.start < h.end && h.end <= t && boundary(h.start) && boundary(h.end))) {
-            clean = false;
-            break;
-        }
+        if (!(p <= h.start && h.start < h.end && h.end <= t && boundary(h.start) && boundary(h.end)))
+            return false;
         p = h.end;
     }
-    if (clean)
+    return true;
+}
+
+void sanitize_highlights(std::string_view text, HighlightList& list)
+{
+    if (highlights_are_clean(text, list))
         return;
+    size_t t = text.size();
+    auto boundary = [&](size_t at) { return at == 0 || at >= t || (uint8_t(text[at]) & 0xc0) != 0x80; };
     HighlightList moved;
     for (auto const& h : list) {
         size_t e = std::min(h.end, t);
@@ -157,7 +161,7 @@ void sanitize_highlights(std::string_view text, HighlightList& list)
     }
     sort_highlights(moved);
     list.clear();
-    p = 0;
+    size_t p = 0;
     for (auto& h : moved) {
         h.start = std::max(h.start, p);
         if (h.start < h.end) {
@@ -203,6 +207,78 @@ uint64_t hash_highlight_style(HighlightStyle const& s, uint64_t seed)
     if (s.fade_out)
         word(std::bit_cast<uint32_t>(*s.fade_out));
     return hash;
+}
+
+namespace {
+
+/// `over` composited onto `base` (straight alpha).
+toolkit::TextColor blend_over(toolkit::TextColor base, toolkit::TextColor over)
+{
+    if (over.a >= 1.0f)
+        return over;
+    float a = over.a + base.a * (1.0f - over.a);
+    if (a <= 0.0f)
+        return { 0, 0, 0, 0 };
+    auto mix = [&](float o, float b) { return (o * over.a + b * base.a * (1.0f - over.a)) / a; };
+    return { mix(over.r, base.r), mix(over.g, base.g), mix(over.b, base.b), a };
+}
+
+toolkit::TextRun highlighted_run(toolkit::TextRun const& base, HighlightStyle const& h, size_t len)
+{
+    auto run = base;
+    run.len = len;
+    if (h.font_weight)
+        run.font.weight = *h.font_weight;
+    if (h.font_style)
+        run.font.style = *h.font_style;
+    if (h.color)
+        run.color = blend_over(run.color, *h.color);
+    if (h.fade_out)
+        run.color.a *= 1.0f - std::clamp(*h.fade_out, 0.0f, 1.0f);
+    if (h.background_color)
+        run.background_color = h.background_color;
+    if (h.underline)
+        run.underline = h.underline;
+    if (h.strikethrough)
+        run.strikethrough = h.strikethrough;
+    return run;
+}
+
+}
+
+std::vector<toolkit::TextRun> text_runs_for_highlights(std::string_view text, toolkit::TextStyle const& base_style,
+    HighlightList const& highlights)
+{
+    auto base = toolkit::run_for_style(base_style, text.size());
+    if (highlights.empty())
+        return { std::move(base) };
+    // A clean list is walked in place; only a faulty one is copied.
+    HighlightList sanitized;
+    HighlightList const* list = &highlights;
+    if (!highlights_are_clean(text, highlights)) {
+        sanitized = highlights;
+        sanitize_highlights(text, sanitized);
+        list = &sanitized;
+    }
+    std::vector<toolkit::TextRun> runs;
+    runs.reserve(2 * list->size() + 1);
+    size_t position = 0;
+    auto base_run = [&](size_t len) {
+        auto run = base;
+        run.len = len;
+        runs.push_back(std::move(run));
+    };
+    for (auto const& h : *list) {
+        if (h.end <= position || h.start >= h.end)
+            continue;
+        if (position < h.start)
+            base_run(h.start - position);
+        runs.push_back(highlighted_run(base, h.style, h.end - std::max(h.start, position)));
+        position = h.end;
+    }
+    if (position < text.size())
+        base_run(text.size() - position);
+    return runs;
 }
 
 }

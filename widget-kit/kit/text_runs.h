@@ -5,6 +5,7 @@
 // start, then end (a stable sort); where highlights overlap, the one pushed
 // last while walking the line styles the bytes until it ends.
 
+#include "toolkit/element/text_backend.h"
 #include "toolkit/text/text_run.h"
 
 #include <memory>
@@ -16,13 +17,13 @@ namespace widget_kit {
 
 /// A style overlay: only the fields that are set change the base style.
 struct HighlightStyle {
-    std::optional<toolkit::TextColor> color;
-    std::optional<toolkit::FontWeight> font_weight;
-    std::optional<toolkit::FontStyle> font_style;
-    std::optional<toolkit::TextColor> background_color;
-    std::optional<toolkit::TextUnderline> underline;
-    std::optional<toolkit::StrikethroughStyle> strikethrough;
-    std::optional<float> fade_out;
+    std::optional<toolkit::TextColor> color = std::nullopt;
+    std::optional<toolkit::FontWeight> font_weight = std::nullopt;
+    std::optional<toolkit::FontStyle> font_style = std::nullopt;
+    std::optional<toolkit::TextColor> background_color = std::nullopt;
+    std::optional<toolkit::TextUnderline> underline = std::nullopt;
+    std::optional<toolkit::StrikethroughStyle> strikethrough = std::nullopt;
+    std::optional<float> fade_out = std::nullopt;
     friend bool operator==(HighlightStyle const&, HighlightStyle const&) = default;
 };
 
@@ -69,11 +70,18 @@ toolkit::TextRun text_run_for_style(toolkit::Font const& font, toolkit::TextColo
 
 namespace text_runs {
 
+/// Sorted, disjoint, non-empty, inside the text and on character boundaries.
+bool highlights_are_clean(std::string_view text, HighlightList const& list);
 /// Clips to the text, moves ends to character boundaries, sorts and removes
 /// overlaps (the earlier highlight keeps the bytes); a clean list is untouched.
 void sanitize_highlights(std::string_view text, HighlightList& list);
 /// Folds a style into a hash value (equal styles give equal hashes).
 uint64_t hash_highlight_style(HighlightStyle const& style, uint64_t seed = 0);
+/// Runs covering one line: highlights as they come (unsorted, overlapping,
+/// out of range or inside a character are made safe first) over the base
+/// style. An empty text gives one empty run without highlights, none with.
+std::vector<toolkit::TextRun> text_runs_for_highlights(std::string_view text, toolkit::TextStyle const& base,
+    HighlightList const& highlights);
 
 }
 

@@ -17,6 +17,7 @@
 // background jobs get snapshots of the text, never the input.
 
 #include "widget-kit/desktop/clipboard.h"
+#include "widget-kit/kit/laid_out_line.h"
 #include "widget-kit/kit/text_input/actions.h"
 #include "widget-kit/kit/text_model.h"
 #include "widget-kit/kit/text_runs.h"
@@ -118,21 +119,6 @@ struct InteractionState {
 };
 
 // Layout ----------------------------------------------------------------------
-
-/// One laid-out line: where each byte is drawn and how to paint it. The
-/// element makes these with the window's text system.
-class LaidOutLine {
-public:
-    virtual ~LaidOutLine() = default;
-    virtual float width() const = 0;
-    virtual size_t len() const = 0;
-    /// The x of the first glyph at or after byte `index` (the width past the end).
-    virtual float x_for_index(size_t index) const = 0;
-    /// The glyph start nearest to x (the length beyond the last glyph).
-    virtual size_t closest_index_for_x(float x) const = 0;
-    virtual void paint(Point origin, float line_height, toolkit::Window& window) const = 0;
-};
-using SharedLine = std::shared_ptr<LaidOutLine const>;
 
 /// Unwrapped lines of a window of the text, plus the caret's line.
 struct PlainLineLayouts {
