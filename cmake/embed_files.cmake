@@ -1,6 +1,7 @@
 # Writes a C++ source that compiles files into the binary's read-only data
-# (cmake -DOUTPUT=... -DHEADER=... -DNAMESPACE=... -DFUNCTION=... -DFILES="a|b" -P embed_files.cmake).
-# HEADER declares `EmbeddedFile` and the function in NAMESPACE.
+# (cmake -DOUTPUT=... -DHEADER=... -DNAMESPACE=... -DFUNCTION=... -DFILES="a|b" [-DROOT=dir] -P embed_files.cmake).
+# HEADER declares `EmbeddedFile` and the function in NAMESPACE. Each file is
+# named by its file name, or with ROOT by its "/"-separated path below ROOT.
 # The assembler's .incbin copies the bytes at compile time, so even large
 # files cost no generated text; each file's SHA-256 is written into the
 # source so that a compiler cache sees a changed file as a changed source.
@@ -10,7 +11,11 @@ set(index 0)
 set(table "")
 foreach(path IN LISTS FILES)
   file(SHA256 ${path} digest)
-  get_filename_component(name ${path} NAME)
+  if(DEFINED ROOT)
+    file(RELATIVE_PATH name ${ROOT} ${path})
+  else()
+    get_filename_component(name ${path} NAME)
+  endif()
   string(APPEND body "// ${name} sha256 ${digest}\n")
   string(APPEND body "__asm__(\".section .rodata\\n.balign 16\\n.local embedded_${index}\\nembedded_${index}:\\n.incbin \\\"${path}\\\"\\nembedded_${index}_end:\\n.byte 0\\n.previous\\n\");\n")
   string(APPEND body "extern \"C\" unsigned char const embedded_${index}[] __asm__(\"embedded_${index}\");\n")

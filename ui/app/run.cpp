@@ -7,6 +7,7 @@
 #include "toolkit/text/text_engine.h"
 #include "toolkit/window/window.h"
 #include "ui/app/link_server.h"
+#include "ui/assets/quillmere_assets.h"
 #include "ui/app/open_window.h"
 #include "ui/view/quillmere_view.h"
 #include "widget-kit/fonts/bundled_fonts.h"
@@ -83,7 +84,8 @@ std::expected<void, UiLaunchError> run_windowed_app(std::shared_ptr<foundation::
     if (!platform.is_ready())
         return std::unexpected(UiLaunchError { "failed to open main Quillmere window: " + platform.error(), {}, false });
     App app(platform);
-    // FIXME: install the embedded asset source and the program's HTTP client.
+    assets::install_quillmere_assets(app);
+    // FIXME: install the program's HTTP client.
     LaunchHooks hooks;
     TRY(launch(app, hooks, std::move(backend), config));
     platform.run(app);
