@@ -250,7 +250,7 @@ std::string_view debug_name(DiffPreviewTextSide side)
 
 std::string DiffPreviewTextFile::debug_text() const
 {
-    return debug::Struct("DiffPreviewTextFile").field("path", path).finish();
+    return debug::Struct("DiffPreviewTextFile").field("path", path).field("side", side).finish();
 }
 
 std::string BlameSource::debug_text() const

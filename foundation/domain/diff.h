@@ -148,6 +148,7 @@ std::string_view debug_name(DiffPreviewTextSide side);
 /// One side of a diff as a file on disk.
 struct DiffPreviewTextFile {
     std::filesystem::path path;
+    DiffPreviewTextSide side = DiffPreviewTextSide::New;
 
     std::string debug_text() const;
     friend bool operator==(DiffPreviewTextFile const&, DiffPreviewTextFile const&) = default;

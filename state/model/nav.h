@@ -88,8 +88,8 @@ struct RangeSelection {
 /// What the main view of a repository shows.
 struct MainViewSnapshot {
     std::optional<DiffTarget> diff_target;
-    bool show_file_content = false;
-    bool diff_edit_mode = false;
+    bool content_mode = false;
+    bool editor_mode = false;
     std::optional<CommitId> selected_commit;
     std::optional<RangeSelection> range_selection;
     std::optional<std::filesystem::path> worktree_selection;

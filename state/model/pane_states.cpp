@@ -6,7 +6,7 @@ namespace state {
 
 bool CommitMultiSelection::contains(CommitId const& id) const
 {
-    return std::any_of(ids.begin(), ids.end(), [&](CommitId const& selected) { return selected == id; });
+    return std::any_of(selected.begin(), selected.end(), [&](CommitId const& selected) { return selected == id; });
 }
 
 HistoryState::HistoryState(HistoryState const&) = default;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,14 +20,15 @@ namespace state {
 
 /// The commits selected in the history pane.
 struct CommitMultiSelection {
-    std::vector<CommitId> ids;
+    std::vector<CommitId> selected;
     std::optional<CommitId> anchor;
+    /// The anchor's position in the pane's visible order, valid at `history_rev` == `anchor_rev`.
     std::optional<uint64_t> anchor_index;
-    std::optional<uint64_t> anchor_index_rev;
+    std::optional<uint64_t> anchor_rev;
 
     bool operator==(CommitMultiSelection const&) const = default;
     bool contains(CommitId const& id) const;
-    bool empty() const { return ids.empty() && !anchor && !anchor_index && !anchor_index_rev; }
+    bool empty() const { return selected.empty() && !anchor && !anchor_index && !anchor_rev; }
 };
 
 /// The message preview of a squash.
@@ -38,26 +40,41 @@ struct SquashPreview {
     bool operator==(SquashPreview const&) const = default;
 };
 
-/// The history pane.
+/// The history pane: its filters, pages, selection, details, blame and file history.
 struct HistoryState {
     CommitMultiSelection commit_selection;
     std::vector<std::string> solo_refs;
     std::optional<std::string> author_filter;
     std::optional<RangeSelection> range_selection;
     std::optional<std::filesystem::path> worktree_selection;
-    Loadable<Shared<LogPage>> log_view;
-    std::optional<Shared<LogPage>> previous_log;
+    /// The pane's copy of `RepoState::log` (the same shared page).
+    Loadable<Shared<LogPage>> history_log;
+    /// What the pane shows while `log` loads a new first page.
+    std::optional<Shared<LogPage>> log_while_loading;
+    /// Commits scanned so far by a streaming first-page walk.
+    std::optional<uint64_t> log_scanned;
+    /// A further page is loading; `log_loading_more` is its twin and always moves with it.
+    bool history_loading_more = false;
+    bool log_loading_more = false;
+    std::optional<std::filesystem::path> file_history_path;
     Loadable<Shared<LogPage>> file_history;
+    std::optional<std::filesystem::path> blame_path;
+    std::optional<BlameSource> blame_source;
     Loadable<Shared<std::vector<BlameLine>>> blame;
+    /// The last ready blame of the same file and source, shown while it reloads.
+    std::optional<Shared<std::vector<BlameLine>>> blame_while_loading;
     Loadable<Shared<CommitDetails>> commit_details;
-    uint64_t commit_details_rev = 0;
+    uint64_t details_rev = 0;
+    /// Whether a commit is on any remote; readers match the commit id.
+    std::optional<std::pair<CommitId, bool>> commit_push_state;
     Loadable<Shared<std::vector<CommitFileChange>>> range_files;
     Loadable<SquashPreview> squash_preview;
     std::unordered_map<CommitId, foundation::SharedString> commit_messages;
+    uint64_t commit_messages_rev = 0;
     std::optional<std::string> find_query; // kept by the history reducer; cleared on reopen
-    std::optional<std::string> pending_reveal_reference; // kept by the history reducer; cleared on reopen
     std::optional<CommitId> selected_commit;
-    std::optional<CommitId> reveal_target;
+    /// The reference (then the resolved commit) being revealed; kept selected while pages load.
+    std::optional<CommitId> pending_reveal;
     HistoryMode history_mode = HistoryMode::AllBranches;
     uint64_t history_rev = 0;
     uint64_t selection_rev = 0;
@@ -66,7 +83,8 @@ struct HistoryState {
     uint64_t range_files_request = 0;
     bool log_reload_requested = false;
     bool range_files_loading = false;
-    bool range_files_requested_again = false;
+    /// The working tree changed while a comparison with it was loading: load it once more.
+    bool range_files_reload = false;
 
     // Copied and released out of line: the copy of every field is costly to compile.
     HistoryState() = default;
@@ -77,33 +95,64 @@ struct HistoryState {
     ~HistoryState();
 };
 
-/// A linked worktree's or submodule's changes shown inside the diff pane.
+/// A linked worktree's or submodule's changes shown inside the diff pane, one file at a time.
 struct InlineSubmoduleDiffState {
-    std::filesystem::path repo_path;
-    std::string title;
+    /// The foreign repository the files are read from.
+    std::filesystem::path submodule_repo_path;
+    /// Where that repository lies in the parent.
+    std::filesystem::path parent_submodule_path;
     std::vector<InlineSubmoduleDiffEntry> entries;
     ForeignDiffOrigin origin;
-    std::optional<DiffTarget> selected_target;
-    Loadable<Shared<Diff>> diff;
+    /// The target of the selected entry.
+    DiffTarget target;
+    Loadable<Shared<Diff>> patch_diff;
     Loadable<std::optional<Shared<FileDiffText>>> file_text;
-    Loadable<std::optional<Shared<FileDiffImage>>> image;
+    Loadable<std::optional<Shared<FileDiffImage>>> file_image;
+    uint64_t selected_ix = 0;
+    /// The number `DiffState::inline_rev` handed out for this selection; answers carry it.
+    uint64_t inline_rev = 0;
+    uint64_t patch_diff_rev = 0;
+    uint64_t file_rev = 0;
 };
 
-/// The diff pane.
+/// Where leaving the in-pane editor goes back to.
+struct DiffEditReturn {
+    DiffTarget target;
+    /// The target was shown as file content, not as a diff.
+    bool content_mode = false;
+
+    bool operator==(DiffEditReturn const&) const = default;
+};
+
+/// The diff pane: the selected target and the five kinds of result it may need.
 struct DiffState {
     std::optional<InlineSubmoduleDiffState> inline_diff;
-    Loadable<Shared<Diff>> diff;
+    Loadable<Shared<Diff>> patch_diff;
     Loadable<std::optional<Shared<FileDiffText>>> file_text;
     Loadable<std::optional<Shared<foundation::DiffPreviewTextFile>>> preview_text;
     Loadable<Shared<SubmoduleDiffSummary>> submodule_summary;
-    Loadable<std::optional<Shared<FileDiffImage>>> image;
-    std::optional<DiffTarget> selected_target;
-    std::optional<DiffTarget> edit_target;
-    uint64_t inline_diff_rev = 0;
-    bool show_file_content = false;
-    bool diff_edit_mode = false;
-    uint64_t diff_rev = 0; // kept by the diff reducer
-    uint64_t file_rev = 0; // kept by the diff reducer
+    Loadable<std::optional<Shared<FileDiffImage>>> file_image;
+    std::optional<DiffTarget> target;
+    std::optional<DiffEditReturn> edit_return;
+    /// Raised whenever `target` takes another value; the selected-diff jobs drop work queued for an older one.
+    uint64_t target_rev = 0;
+    /// Raised on every change of the pane.
+    uint64_t rev = 0;
+    uint64_t patch_diff_rev = 0;
+    /// Serves `file_text` and `file_image`.
+    uint64_t file_rev = 0;
+    uint64_t preview_text_rev = 0;
+    uint64_t submodule_summary_rev = 0;
+    /// The number handed to each selection of the inline diff.
+    uint64_t inline_rev = 0;
+    /// The target is shown as a file's content (viewer or editor), not as a diff.
+    bool content_mode = false;
+    /// The target is open in the in-pane editor.
+    bool editor_mode = false;
+    /// A restored target the next status has to confirm.
+    bool target_unsettled = false;
+    /// The target's loads were asked again while the previous values stay shown.
+    bool reloading = false;
 
     // Copied and released out of line: the copy of every field is costly to compile.
     DiffState() = default;
@@ -116,6 +165,10 @@ struct DiffState {
 
 /// The conflict resolver.
 struct ConflictState {
+    /// The conflicted file the resolver targets; kept while it reloads.
+    std::optional<std::filesystem::path> target;
+    /// The mode last requested for the target.
+    ConflictFileLoadMode load_mode = ConflictFileLoadMode::CurrentOnly;
     Loadable<std::optional<Shared<ConflictFile>>> file;
     std::optional<ConflictSession> session;
     std::optional<ConflictSession> previous_session; // kept by the merge-editor reducer
@@ -130,14 +183,17 @@ struct ConflictState {
     ~ConflictState();
 };
 
-/// The file browser.
+/// The file browser: a listing of one source with its expanded folders and search.
 struct FileBrowserState {
     std::string search;
     FileSource source { foundation::file_source::WorkingDirectory {} };
     Loadable<Shared<std::vector<FileEntry>>> entries;
-    std::unordered_map<std::string, std::vector<std::pair<uint64_t, uint64_t>>> search_matches;
-    uint64_t search_rev = 0; // kept by the browser reducer
-    bool reveal_pending = false; // kept by the browser reducer
+    /// Folders the user expanded.
+    std::set<std::filesystem::path> expanded;
+    /// The working tree changed outside the program since the listing was loaded.
+    bool stale = false;
+    /// Raised on every change of the browser.
+    uint64_t rev = 0;
 
     // Copied and released out of line: the copy of every field is costly to compile.
     FileBrowserState() = default;

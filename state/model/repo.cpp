@@ -203,11 +203,11 @@ void RepoState::set_status(Loadable<Shared<RepoStatus>> value)
 
 void RepoState::set_log(Loadable<Shared<LogPage>> value)
 {
-    if (log == value && history.log_view == value)
+    if (log == value && history.history_log == value)
         return;
     if (!value.is_loading())
-        history.previous_log.reset();
-    history.log_view = value;
+        history.log_while_loading.reset();
+    history.history_log = value;
     log = std::move(value);
     ++log_rev;
     ++history.history_rev;
@@ -219,8 +219,8 @@ void RepoState::set_selected_commit(std::optional<CommitId> commit)
         history.worktree_selection.reset();
         ++history.worktree_selection_rev;
     }
-    if (history.reveal_target && (!commit || *history.reveal_target != *commit))
-        history.reveal_target.reset();
+    if (history.pending_reveal && (!commit || *history.pending_reveal != *commit))
+        history.pending_reveal.reset();
     if (!commit) {
         history.commit_selection = {};
         clear_range_comparison();
@@ -266,7 +266,7 @@ bool RepoState::clear_range_comparison()
     ++history.range_files_rev;
     ++history.range_files_request;
     history.range_files_loading = false;
-    history.range_files_requested_again = false;
+    history.range_files_reload = false;
     return true;
 }
 
@@ -324,9 +324,9 @@ FileStatus const* RepoState::status_entry_for_path(bool unstaged, std::filesyste
 MainViewSnapshot RepoState::main_view_snapshot() const
 {
     return MainViewSnapshot {
-        diff.selected_target,
-        diff.show_file_content,
-        diff.diff_edit_mode,
+        diff.target,
+        diff.content_mode,
+        diff.editor_mode,
         history.selected_commit,
         history.range_selection,
         history.worktree_selection,

@@ -117,6 +117,7 @@ struct RepoState {
     std::optional<ComparisonMark> comparison_mark;
     std::vector<CommitId> browsed_commits;
     std::optional<AllFilesListing> all_files;
+    uint64_t all_files_rev = 0;
     SidebarDataRequest sidebar_data;
 
     // Panes and navigation

@@ -689,7 +689,7 @@ TEST(EffectScheduler, TheSelectedDiffLoadsWhatIsSelectedAndNothingWhenTheSelecti
     DiffTarget selected { DiffTarget::WorkingTree { "a.txt", foundation::DiffArea::Unstaged } };
     {
         std::unique_lock guard(scheduler.state->lock);
-        scheduler.state->state.make_unique().repos.front().diff.selected_target = selected;
+        scheduler.state->state.make_unique().repos.front().diff.target = selected;
     }
     scheduler.schedule(Effect(effect::LoadSelectedDiff { id, true, false, std::nullopt, false, false }));
     InternalMsg diff = scheduler.next_load_result();
@@ -704,8 +704,8 @@ TEST(EffectScheduler, TheSelectedDiffLoadsWhatIsSelectedAndNothingWhenTheSelecti
     {
         std::unique_lock guard(scheduler.state->lock);
         auto& diff_state = scheduler.state->state.make_unique().repos.front().diff;
-        diff_state.selected_target = DiffTarget { DiffTarget::WorkingTree { "b.txt", foundation::DiffArea::Unstaged } };
-        ++diff_state.diff_rev;
+        diff_state.target = DiffTarget { DiffTarget::WorkingTree { "b.txt", foundation::DiffArea::Unstaged } };
+        ++diff_state.target_rev;
     }
     EXPECT_FALSE(old_guard.is_current());
 }

@@ -65,11 +65,11 @@ TEST(RepoState, LogKeepsThePreviousPageOnlyWhileLoading)
 {
     RepoState repo = RepoState::new_opening(RepoId { 1 }, "/tmp/r");
     auto page = make_shared_value(LogPage { { Commit { CommitId("aaaa"), {}, {}, {}, {} } }, std::nullopt });
-    repo.history.previous_log = page;
+    repo.history.log_while_loading = page;
     repo.set_log(Loadable<Shared<LogPage>>::loading());
-    EXPECT_TRUE(repo.history.previous_log.has_value());
+    EXPECT_TRUE(repo.history.log_while_loading.has_value());
     repo.set_log(Loadable<Shared<LogPage>>::ready(page));
-    EXPECT_FALSE(repo.history.previous_log.has_value());
+    EXPECT_FALSE(repo.history.log_while_loading.has_value());
     EXPECT_EQ(repo.log_rev, 2u);
     EXPECT_EQ(repo.history.history_rev, 2u);
     // An equal page in another handle is not stored again.
@@ -177,7 +177,10 @@ TEST(ApplyMessage, WorktreeInlineDiffClosesWhenItsWorktreeIsNoLongerSelected)
         SCOPED_TRACE(c.selected ? c.selected->string() : "none");
         AppState initial;
         initial.repos.push_back(RepoState::new_opening(RepoId { 1 }, "/tmp/r"));
-        initial.repos[0].diff.inline_diff = InlineSubmoduleDiffState { "/tmp/wt", "wt", {}, c.origin, std::nullopt, {}, {}, {} };
+        InlineSubmoduleDiffState inline_diff;
+        inline_diff.submodule_repo_path = "/tmp/wt";
+        inline_diff.origin = c.origin;
+        initial.repos[0].diff.inline_diff = std::move(inline_diff);
         initial.repos[0].history.worktree_selection = c.selected;
         store::StateCell cell(std::move(initial));
         store::RepoHandles handles;
@@ -187,7 +190,7 @@ TEST(ApplyMessage, WorktreeInlineDiffClosesWhenItsWorktreeIsNoLongerSelected)
         store::reducer::apply_message(cell, handles, next_repo_id, services, Msg(message::DismissBannerError {}));
         auto const& diff = cell.snapshot()->repos[0].diff;
         EXPECT_EQ(diff.inline_diff.has_value(), c.stays_open);
-        EXPECT_EQ(diff.inline_diff_rev, c.stays_open ? 0u : 1u);
+        EXPECT_EQ(diff.inline_rev, c.stays_open ? 0u : 1u);
     }
 }
 

@@ -97,9 +97,9 @@ std::optional<std::string> current_branch_context(StateLock const& state, RepoId
 std::optional<std::pair<DiffTarget, uint64_t>> selected_diff_target(StateLock const& state, RepoId repo_id)
 {
     return read_repo(state, repo_id, [](RepoState const& repo) -> std::optional<std::pair<DiffTarget, uint64_t>> {
-        if (!repo.diff.selected_target)
+        if (!repo.diff.target)
             return std::nullopt;
-        return std::pair { *repo.diff.selected_target, repo.diff.diff_rev };
+        return std::pair { *repo.diff.target, repo.diff.target_rev };
     });
 }
 
@@ -107,7 +107,7 @@ std::optional<std::filesystem::path> selected_conflict_file_path(StateLock const
 {
     // The resolver shows the work-tree file the diff pane has selected.
     return read_repo(state, repo_id, [](RepoState const& repo) -> std::optional<std::filesystem::path> {
-        auto const& target = repo.diff.selected_target;
+        auto const& target = repo.diff.target;
         if (!target || !std::holds_alternative<DiffTarget::WorkingTree>(target->value))
             return std::nullopt;
         return target->path();
@@ -118,9 +118,9 @@ std::optional<InlineSubmoduleSelection> selected_inline_submodule_diff(StateLock
 {
     return read_repo(state, repo_id, [](RepoState const& repo) -> std::optional<InlineSubmoduleSelection> {
         auto const& inline_diff = repo.diff.inline_diff;
-        if (!inline_diff || !inline_diff->selected_target)
+        if (!inline_diff)
             return std::nullopt;
-        return InlineSubmoduleSelection { inline_diff->repo_path, *inline_diff->selected_target, repo.diff.inline_diff_rev };
+        return InlineSubmoduleSelection { inline_diff->submodule_repo_path, inline_diff->target, inline_diff->inline_rev };
     });
 }
 

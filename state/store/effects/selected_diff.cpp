@@ -32,7 +32,7 @@ bool SelectionGuard::is_current() const
     for (RepoState const& repo : m_state->state.snapshot()->repos) {
         if (repo.id != m_repo_id)
             continue;
-        return repo.diff.diff_rev == m_stamp && repo.diff.selected_target && *repo.diff.selected_target == m_target;
+        return repo.diff.target_rev == m_stamp && repo.diff.target && *repo.diff.target == m_target;
     }
     return false;
 }

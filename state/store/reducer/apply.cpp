@@ -98,10 +98,10 @@ void finalize_reduced_state(AppState& state, NavStep step)
         if (!inline_diff || !inline_diff->origin.is_worktree())
             continue;
         auto const& selection = repo.history.worktree_selection;
-        if (selection && same_path(*selection, inline_diff->repo_path))
+        if (selection && same_path(*selection, inline_diff->submodule_repo_path))
             continue;
         inline_diff.reset();
-        ++repo.diff.inline_diff_rev;
+        ++repo.diff.inline_rev;
     }
     if (step != NavStep::Leave)
         reconcile_active_nav_history(state, step == NavStep::Record);
