@@ -123,17 +123,3 @@ void delete_remote_tag(EffectList& effects, RepoHandles const& repo_handles, Ope
 }
 
 }
-
-namespace state::reducer::change_request {
-
-void create_change_request(EffectList& effects, OpenRepos& repos, RepoId repo_id, std::optional<ChangeRequestPush> push,
-    ChangeRequestSession session, NewChangeRequest request, std::optional<StagedGitAuth> auth)
-{
-    // Until the repository has opened there is nothing to push from or to name in the request.
-    RepoState const* repo = find_repo(repos, repo_id);
-    if (!repo || !repo->open_state.is_ready())
-        return;
-    effects.push_back(Effect(effect::CreateChangeRequest { repo_id, std::move(push), std::move(session), std::move(request), std::move(auth) }));
-}
-
-}

@@ -190,18 +190,6 @@ void worktree_dirty_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<s
 }
 }
 
-namespace change_request {
-void load_change_request_preview(EffectList&, OpenRepos&, RepoId, std::string, std::string) { handler_not_built("change_request::load_change_request_preview"); }
-void change_request_preview_loaded(EffectList&, OpenRepos&, RepoId, std::string, std::string, foundation::Result<ChangeRequestPreview>)
-{
-    handler_not_built("change_request::change_request_preview_loaded");
-}
-void change_request_created(EffectList&, OpenRepos&, RepoId, foundation::Result<CreatedChangeRequest>)
-{
-    handler_not_built("change_request::change_request_created");
-}
-}
-
 namespace conflict {
 void load_conflict_file(EffectList&, OpenRepos&, RepoId, Path, ConflictFileLoadMode) { handler_not_built("conflict::load_conflict_file"); }
 void conflict_file_loaded(EffectList&, OpenRepos&, RepoId, Path, foundation::Result<std::optional<ConflictFile>>, std::optional<ConflictSession>)
