@@ -435,6 +435,12 @@ namespace hooks {
 /// `generation` is the model's copy-on-write generation (for the operation's output queue).
 void started(RepoState&, GitOperationId, std::string label, std::optional<std::string> context, WallTime started_at);
 void apply_event(RepoState&, uint64_t generation, GitOperationId, GitOperationEvent event);
+/// Drops the operation's oldest output until at most `limit` bytes are kept.
+void trim_output_to(GitHookOperation&, uint64_t generation, uint64_t limit);
+/// Keeps the output of the operations that ran hooks within the repository's budget, finished operations first.
+void enforce_repo_budget(std::vector<GitHookOperation>& operations, uint64_t generation);
+/// Keeps at most 200 operations that ran hooks, removing the oldest finished ones.
+void trim_history(RepoState&);
 }
 
 namespace completions {

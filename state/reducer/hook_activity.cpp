@@ -8,6 +8,8 @@
 #include "state/reducer/reduce_inner.h"
 #include "state/reducer/steps.h"
 
+#include "foundation/util/text_utils.h"
+
 #include <algorithm>
 
 namespace state::reducer {
@@ -36,6 +38,11 @@ GitHookOperation* find_operation(RepoState& repo, GitOperationId id)
 {
     auto it = std::ranges::find(repo.git_hook_operations, id, &GitHookOperation::id);
     return it == repo.git_hook_operations.end() ? nullptr : &*it;
+}
+
+uint64_t saturating_add(uint64_t a, uint64_t b)
+{
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
 bool is_finished(GitHookOperation const& operation)
@@ -67,90 +74,128 @@ std::string printable_output(std::string_view text)
             i = j;
             continue;
         }
-        auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7f)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
             continue;
         out += c;
     }
     return out;
 }
 
-// The last line of the text that holds more than white space, cut to its last 4096 bytes.
+bool is_continuation_byte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The first character boundary at or after `at`.
+size_t boundary_from(std::string_view text, size_t at)
+{
+    while (at < text.size() && is_continuation_byte(text[at]))
+        ++at;
+    return at;
+}
+
+// The last line of the text that holds more than white space, trimmed and cut to its last 4096 bytes.
 std::optional<std::string> last_non_blank_line(std::string_view text)
 {
     size_t end = text.size();
-    while (end > 0) {
-        size_t start = text.find_last_of("\r\n", end - 1);
-        start = start == std::string_view::npos ? 0 : start + 1;
-        std::string_view line = text.substr(start, end - start);
-        if (line.find_first_not_of(" \t") != std::string_view::npos) {
+    for (;;) {
+        size_t break_at = end == 0 ? std::string_view::npos : text.find_last_of("\r\n", end - 1);
+        size_t start = break_at == std::string_view::npos ? 0 : break_at + 1;
+        std::string_view line = foundation::text_utils::trim_ascii_whitespace(text.substr(start, end - start));
+        if (!line.empty()) {
             if (line.size() > latest_line_limit)
-                line = line.substr(line.size() - latest_line_limit);
+                line.remove_prefix(boundary_from(line, line.size() - latest_line_limit));
             return std::string(line);
         }
-        if (start == 0)
-            break;
-        end = start - 1;
+        if (break_at == std::string_view::npos)
+            return std::nullopt;
+        end = break_at;
     }
-    return std::nullopt;
 }
 
-void drop_oldest_chunk(GitHookOperation& operation, uint64_t generation)
+bool has_runs(GitHookOperation const& operation)
 {
-    auto& output = operation.output_mut(generation);
-    operation.output_bytes -= std::min<uint64_t>(operation.output_bytes, output.front().text.view().size());
-    output.pop_front();
-    operation.truncated = true;
+    return !operation.runs.empty();
 }
 
-void limit_operation_output(GitHookOperation& operation, uint64_t generation)
+bool has_output(GitHookOperation const& operation)
 {
-    while (operation.output_bytes > operation_output_limit && operation.output && operation.output->size() > 1)
-        drop_oldest_chunk(operation, generation);
-    if (operation.output_bytes <= operation_output_limit || !operation.output || operation.output->empty())
-        return;
-    // One chunk larger than the limit: keep its end, starting on a whole UTF-8 sequence.
-    auto& chunk = operation.output_mut(generation).front();
-    std::string_view text = chunk.text.view();
-    size_t cut = text.size() - operation_output_limit;
-    while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        ++cut;
-    chunk.text = foundation::SharedString(std::string(text.substr(cut)));
-    operation.output_bytes = chunk.text.view().size();
-    operation.truncated = true;
-}
-
-// Keeps the activity bounded: at most 200 records with hook runs (the oldest finished go first) and
-// at most 4 MiB of output in the repository (the oldest output goes first).
-void trim_hook_activity(RepoState& repo, uint64_t generation)
-{
-    auto& operations = repo.git_hook_operations;
-    for (;;) {
-        size_t with_runs = std::ranges::count_if(operations, [](auto const& operation) { return !operation.runs.empty(); });
-        if (with_runs <= records_with_runs_limit)
-            break;
-        auto oldest = std::ranges::find_if(operations, [](auto const& operation) { return !operation.runs.empty() && is_finished(operation); });
-        if (oldest == operations.end())
-            break;
-        operations.erase(oldest);
-    }
-    uint64_t total = 0;
-    for (auto const& operation : operations)
-        total += operation.output_bytes;
-    for (auto& operation : operations) {
-        while (total > repository_output_limit && operation.output && !operation.output->empty()) {
-            uint64_t before = operation.output_bytes;
-            drop_oldest_chunk(operation, generation);
-            total -= before - operation.output_bytes;
-        }
-        if (total <= repository_output_limit)
-            break;
-    }
+    return operation.output && !operation.output->empty();
 }
 
 }
 
 namespace hooks {
+
+void trim_output_to(GitHookOperation& operation, uint64_t generation, uint64_t limit)
+{
+    if (operation.output_bytes <= limit)
+        return;
+    auto& output = operation.output_mut(generation);
+    while (!output.empty()) {
+        operation.truncated = true;
+        uint64_t excess = operation.output_bytes - limit;
+        std::string_view text = output.front().text.view();
+        if (excess < text.size()) {
+            // Keep the chunk's end, starting on a whole character.
+            size_t cut = boundary_from(text, excess);
+            output.front().text = foundation::SharedString(std::string(text.substr(cut)));
+            operation.output_bytes -= std::min<uint64_t>(operation.output_bytes, cut);
+            return;
+        }
+        operation.output_bytes -= std::min<uint64_t>(operation.output_bytes, text.size());
+        output.pop_front();
+        if (operation.output_bytes <= limit)
+            return;
+    }
+    operation.output_bytes = 0;
+}
+
+void enforce_repo_budget(std::vector<GitHookOperation>& operations, uint64_t generation)
+{
+    // Only operations that ran hooks are kept for their output; the others leave with their result.
+    uint64_t total = 0;
+    for (auto const& operation : operations) {
+        if (has_runs(operation))
+            total += operation.output_bytes;
+    }
+    // Finished operations give up their whole output first, oldest first.
+    for (auto& operation : operations) {
+        if (total <= repository_output_limit)
+            return;
+        if (!has_runs(operation) || !is_finished(operation) || !has_output(operation))
+            continue;
+        total -= std::min(total, operation.output_bytes);
+        operation.output_mut(generation).clear();
+        operation.output_bytes = 0;
+        operation.truncated = true;
+    }
+    // Then running ones lose their oldest output.
+    for (auto& operation : operations) {
+        if (total <= repository_output_limit)
+            return;
+        if (!has_runs(operation))
+            continue;
+        uint64_t excess = total - repository_output_limit;
+        uint64_t before = operation.output_bytes;
+        trim_output_to(operation, generation, before > excess ? before - excess : 0);
+        total -= std::min(total, before - operation.output_bytes);
+    }
+}
+
+void trim_history(RepoState& repo)
+{
+    auto& operations = repo.git_hook_operations;
+    size_t with_runs = std::ranges::count_if(operations, has_runs);
+    while (with_runs > records_with_runs_limit) {
+        auto oldest = std::ranges::find_if(operations, [](auto const& operation) { return has_runs(operation) && is_finished(operation); });
+        if (oldest == operations.end())
+            return;
+        operations.erase(oldest);
+        --with_runs;
+    }
+}
+
 
 void started(RepoState& repo, GitOperationId id, std::string label, std::optional<std::string> context, WallTime started_at)
 {
@@ -170,33 +215,37 @@ void apply_event(RepoState& repo, uint64_t generation, GitOperationId id, GitOpe
     GitHookOperation* operation = find_operation(repo, id);
     if (!operation)
         return;
-    if (auto* output = std::get_if<foundation::git_operation::git_operation_event::Output>(&event)) {
+    namespace event_kind = foundation::git_operation::git_operation_event;
+    if (auto* output = std::get_if<event_kind::Output>(&event)) {
         for (auto& chunk : output->chunks) {
             std::string text = printable_output(chunk.text);
-            if (text.empty())
+            if (text.empty() || !foundation::text_utils::is_utf8(text))
                 continue;
             if (auto line = last_non_blank_line(text))
                 operation->last_line = std::move(*line);
-            operation->output_bytes += text.size();
+            operation->output_bytes = saturating_add(operation->output_bytes, text.size());
             operation->output_mut(generation).push_back({ foundation::SharedString(std::move(text)), chunk.stream });
         }
-        limit_operation_output(*operation, generation);
-    } else if (auto* hook = std::get_if<foundation::git_operation::git_operation_event::HookStarted>(&event)) {
-        bool known = std::ranges::any_of(operation->runs, [&](auto const& run) { return run.id == hook->id && run.name == hook->name; });
-        if (!known)
-            operation->runs.push_back(GitHookRun { hook->id, std::move(hook->name), std::nullopt, std::nullopt, RunRunning });
-    } else {
-        auto& finished = std::get<foundation::git_operation::git_operation_event::HookFinished>(event);
-        for (auto& run : operation->runs) {
-            if (run.id == finished.id && run.name == finished.name) {
-                run.exit_code = finished.exit_code;
-                run.duration = finished.duration;
-                run.status = finished.exit_code == 0 ? RunPassed : RunFailed;
-                break;
-            }
+        trim_output_to(*operation, generation, operation_output_limit);
+    } else if (auto* hook = std::get_if<event_kind::HookStarted>(&event)) {
+        if (std::ranges::any_of(operation->runs, [&](auto const& run) { return run.id == hook->id; }))
+            return;
+        operation->runs.push_back(GitHookRun { hook->id, std::move(hook->name), std::nullopt, std::nullopt, RunRunning });
+        if (operation->runs.size() == 1) {
+            // The record now counts against the repository's limit of records with hooks; it may push out an old one.
+            trim_history(repo);
         }
+    } else {
+        auto& finished = std::get<event_kind::HookFinished>(event);
+        auto run = std::ranges::find(operation->runs, finished.id, &GitHookRun::id);
+        if (run == operation->runs.end())
+            return;
+        run->name = std::move(finished.name);
+        run->exit_code = finished.exit_code;
+        run->duration = finished.duration;
+        run->status = finished.exit_code == 0 ? RunPassed : RunFailed;
     }
-    trim_hook_activity(repo, generation);
+    enforce_repo_budget(repo.git_hook_operations, generation);
     ++repo.hook_activity_rev;
 }
 
@@ -262,7 +311,8 @@ void git_operation_finished(EffectList& effects, RepoHandles& repo_handles, uint
                 it->duration = duration;
                 it->finished_at = WallTime::now();
                 it->status = final_status(it->runs, outer_outcome);
-                trim_hook_activity(*repo, state.generation);
+                hooks::trim_history(*repo);
+                hooks::enforce_repo_budget(repo->git_hook_operations, state.generation);
             }
             ++repo->hook_activity_rev;
         }

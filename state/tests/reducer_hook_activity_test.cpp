@@ -3,8 +3,11 @@
 // the operation's result, which is applied by a nested reduction.
 
 #include "state/reducer/handler_calls.h"
+#include "state/reducer/handlers.h"
 #include "state/reducer/reduce_inner.h"
 #include "state/tests/reducer_harness.h"
+
+#include "foundation/util/text_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +142,145 @@ TEST(ReducerHookActivity, ACancelledOperationAsksForAReloadAfterItsResult)
     h.finish(GitOperationOuterOutcome::Cancelled, session_write_failed());
     std::vector<std::string_view> expected { "reducer::git_operation_finished", "util::handle_session_persist_result", "watcher::reload_repo" };
     EXPECT_EQ(recorder.calls(), expected);
+}
+
+namespace {
+
+std::string kept_output(GitHookOperation const& record)
+{
+    std::string text;
+    for (auto const& chunk : *record.output)
+        text += chunk.text.view();
+    return text;
+}
+
+}
+
+TEST(ReducerHookActivity, OutputBeyondTheOperationsBudgetIsCutFromTheFront)
+{
+    Harness h;
+    h.start();
+    for (int i = 0; i < 30; ++i)
+        h.send(event::Output { { { GitOutputStream::Stdout, std::string(10 * 1024, static_cast<char>('a' + i % 26)) } } });
+    auto const& record = h.repo().git_hook_operations.at(0);
+    EXPECT_EQ(record.output_bytes, 262144u);
+    EXPECT_EQ(kept_output(record).size(), 262144u);
+    EXPECT_TRUE(record.truncated);
+    // 307,200 bytes came; the oldest 45,056 went: four whole chunks and 4,096 bytes of the fifth.
+    EXPECT_EQ(record.output->front().text.view().size(), 10u * 1024 - 4096);
+    EXPECT_EQ(record.output->front().text.view().front(), 'e');
+
+    // A cut inside a character moves on to the next whole one.
+    Harness wide;
+    wide.start();
+    std::string euros;
+    for (int i = 0; i < 90000; ++i)
+        euros += "\xe2\x82\xac"; // 270,000 bytes
+    wide.send(event::Output { { { GitOutputStream::Stdout, euros } } });
+    auto const& cut = wide.repo().git_hook_operations.at(0);
+    EXPECT_EQ(cut.output_bytes, 262143u);
+    EXPECT_TRUE(foundation::text_utils::is_utf8(kept_output(cut)));
+}
+
+TEST(ReducerHookActivity, OnlyPrintableUtf8OutputCountsAndTheLastLineIsTrimmed)
+{
+    Harness h;
+    h.start();
+    h.send(event::Output { { { GitOutputStream::Stderr, "  checking \x7f files  \n\n   \n" } } });
+    auto const& record = h.repo().git_hook_operations.at(0);
+    EXPECT_EQ(record.last_line, "checking \x7f files");
+    uint64_t bytes = record.output_bytes;
+    uint64_t rev = h.repo().hook_activity_rev;
+
+    h.send(event::Output { { { GitOutputStream::Stderr, "\x1b[32m\x1b[0m" }, { GitOutputStream::Stderr, "bad \xff byte\n" } } });
+    EXPECT_EQ(record.output_bytes, bytes);
+    EXPECT_EQ(record.last_line, "checking \x7f files");
+    EXPECT_EQ(h.repo().hook_activity_rev, rev + 1);
+
+    h.send(event::Output { { { GitOutputStream::Stdout, std::string(5000, 'x') + "\xc3\xa9" + "\n" } } });
+    EXPECT_EQ(record.last_line.size(), 4096u);
+    EXPECT_TRUE(record.last_line.ends_with("\xc3\xa9"));
+}
+
+TEST(ReducerHookActivity, HookRunsAreKnownByTheirIdAlone)
+{
+    Harness h;
+    h.start();
+    h.send(event::HookStarted { HookExecutionId { "sid", 1 }, "pre-push" });
+    uint64_t rev = h.repo().hook_activity_rev;
+    h.send(event::HookStarted { HookExecutionId { "sid", 1 }, "renamed" });
+    EXPECT_EQ(h.repo().hook_activity_rev, rev);
+
+    h.send(event::HookStarted { HookExecutionId { "sid", 2 }, "post-push" });
+    h.send(event::HookFinished { HookExecutionId { "sid", 1 }, "pre-push-final", 1, std::chrono::milliseconds(1) });
+    h.send(event::HookFinished { HookExecutionId { "sid", 2 }, "post-push", std::nullopt, std::chrono::milliseconds(1) });
+    rev = h.repo().hook_activity_rev;
+    h.send(event::HookFinished { HookExecutionId { "other", 1 }, "pre-push", 0, std::chrono::milliseconds(1) });
+    EXPECT_EQ(h.repo().hook_activity_rev, rev);
+
+    auto const& runs = h.repo().git_hook_operations.at(0).runs;
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].name, "pre-push-final");
+    EXPECT_EQ(runs[0].status, 2);
+    EXPECT_EQ(runs[1].status, 2);
+}
+
+TEST(ReducerHookActivity, AtMost200OperationsWithHooksAreKeptAndRunningOnesStay)
+{
+    for (bool finished : { true, false }) {
+        SCOPED_TRACE(finished ? "oldest finished" : "all running");
+        RepoState repo = RepoState::new_opening(repo_a, "/nonexistent/r");
+        for (uint64_t i = 1; i <= 201; ++i) {
+            reducer::hooks::started(repo, GitOperationId { i }, "Commit", std::nullopt, WallTime {});
+            if (finished && i <= 200)
+                repo.git_hook_operations.back().status = 2;
+            if (i == 1)
+                reducer::hooks::started(repo, GitOperationId { 1000 }, "Fetch", std::nullopt, WallTime {}); // no hooks: never counted
+            reducer::hooks::apply_event(repo, 0, GitOperationId { i }, event::HookStarted { HookExecutionId { "sid", i }, "pre-commit" });
+        }
+        size_t expected = finished ? 201 : 202;
+        ASSERT_EQ(repo.git_hook_operations.size(), expected);
+        EXPECT_EQ(repo.git_hook_operations.front().id, GitOperationId { finished ? 1000u : 1u });
+    }
+}
+
+TEST(ReducerHookActivity, TheRepositoryBudgetTakesTheOutputOfFinishedOperationsFirst)
+{
+    RepoState repo = RepoState::new_opening(repo_a, "/nonexistent/r");
+    std::string quarter_mib(256 * 1024, 'o');
+    auto add = [&](uint64_t id, bool with_hook, uint8_t status) {
+        reducer::hooks::started(repo, GitOperationId { id }, "Commit", std::nullopt, WallTime {});
+        if (with_hook)
+            reducer::hooks::apply_event(repo, 0, GitOperationId { id }, event::HookStarted { HookExecutionId { "sid", id }, "pre-commit" });
+        reducer::hooks::apply_event(repo, 0, GitOperationId { id }, event::Output { { { GitOutputStream::Stdout, quarter_mib } } });
+        repo.git_hook_operations.back().status = status;
+    };
+    add(1, false, 2);  // no hooks: neither counts nor loses output
+    add(2, true, 0);   // running
+    add(3, true, 2);   // finished: emptied first
+    // 17 operations with hooks would hold 4.25 MiB.
+    for (uint64_t id = 4; id <= 18; ++id)
+        add(id, true, 2);
+
+    auto const& operations = repo.git_hook_operations;
+    EXPECT_EQ(operations[0].output_bytes, 256u * 1024);
+    EXPECT_FALSE(operations[0].truncated);
+    EXPECT_EQ(operations[1].output_bytes, 256u * 1024);
+    EXPECT_EQ(operations[2].output_bytes, 0u);
+    EXPECT_TRUE(operations[2].truncated);
+    EXPECT_EQ(operations[3].output_bytes, 256u * 1024);
+
+    // With nothing finished left to empty, the oldest output of running operations goes.
+    RepoState running = RepoState::new_opening(repo_a, "/nonexistent/r");
+    for (uint64_t id = 1; id <= 17; ++id) {
+        reducer::hooks::started(running, GitOperationId { id }, "Commit", std::nullopt, WallTime {});
+        reducer::hooks::apply_event(running, 0, GitOperationId { id }, event::HookStarted { HookExecutionId { "sid", id }, "pre-commit" });
+        reducer::hooks::apply_event(running, 0, GitOperationId { id }, event::Output { { { GitOutputStream::Stdout, quarter_mib } } });
+    }
+    uint64_t total = 0;
+    for (auto const& operation : running.git_hook_operations)
+        total += operation.output_bytes;
+    EXPECT_EQ(total, 4u * 1024 * 1024);
+    EXPECT_EQ(running.git_hook_operations[0].output_bytes, 0u);
+    EXPECT_EQ(running.git_hook_operations[1].output_bytes, 256u * 1024);
 }
