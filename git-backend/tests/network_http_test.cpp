@@ -6,7 +6,7 @@
 #include "foundation/services/push.h"
 #include "git-backend/backend_git.h"
 #include "git-backend/repo/backend_repo.h"
-#include "git-backend/tests/http_git_server.h"
+#include "test-support/http_git_server.h"
 #include "git-backend/tests/repo_fixture.h"
 
 #include "foundation/auth/staging.h"
@@ -49,7 +49,7 @@ TEST(NetworkHttp, CredentialsAreAnsweredThroughAskpassAndNeverStored)
     auto seed = TestRepo::clone(bare.path().string());
     seed.commit_file("a.txt", "a\n", "first");
     seed.git({ "push", "-q", "origin", "main" });
-    test_util::HttpGitServer server(bare.path().parent_path(), "alice", secret);
+    test_support::HttpGitServer server(bare.path().parent_path(), "alice", secret);
     std::string url = server.url(bare.path().filename().string());
 
     auto mine = TestRepo::clone(bare.path().string());
@@ -94,7 +94,7 @@ TEST(NetworkHttp, PushAfterCommitAsksTheRemoteWithTheStagedCredentials)
     auto mine = TestRepo::clone(bare.path().string());
     mine.commit_file("a.txt", "a\n", "first");
     mine.git({ "push", "-q", "-u", "origin", "main" });
-    test_util::HttpGitServer server(bare.path().parent_path(), "alice", secret);
+    test_support::HttpGitServer server(bare.path().parent_path(), "alice", secret);
     mine.git({ "remote", "set-url", "origin", server.url(bare.path().filename().string()) });
     auto repo = MUST(BackendGit().open(mine.path()));
     mine.write("b.txt", "b\n");

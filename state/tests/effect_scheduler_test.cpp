@@ -652,7 +652,7 @@ TEST(EffectScheduler, DeletingSeveralBranchesNamesTheOnesThatStayed)
     auto const* start = started.internal()->get_if<internal::GitOperationStarted>();
     ASSERT_NE(start, nullptr) << started.debug_text();
     EXPECT_EQ(start->label, "Delete branch");
-    EXPECT_EQ(start->context, std::optional<std::string>("3 branches: merged-one unmerged merged-two"));
+    EXPECT_EQ(start->context, std::optional<std::string>("3 branches: merged-one, unmerged, merged-two"));
     std::vector<Msg> rest;
     for (;;) {
         rest.push_back(scheduler.next());

@@ -47,7 +47,7 @@ Result<void> delete_branches(GitRepository& repo, std::vector<std::string> const
     if (failed.empty())
         return {};
     std::string text = fmt::format("Deleted {} of {} {}. Failed: {}", names.size() - failed.size(), names.size(), names.size() == 1 ? "branch" : "branches",
-        name_summary::elide_names(failed));
+        name_summary::elide_names(failed, ", "));
     std::string first = first_error.value_or("");
     if (std::string_view trimmed = paths::trim_unicode_whitespace(first); !trimmed.empty())
         text += fmt::format(". {}", trimmed);
@@ -72,7 +72,7 @@ std::optional<std::string> paths_context(std::vector<std::filesystem::path> cons
         return std::nullopt;
     if (texts.size() == 1)
         return std::move(texts.front());
-    return fmt::format("{} files: {}", texts.size(), name_summary::elide_names(texts));
+    return fmt::format("{} files: {}", texts.size(), name_summary::elide_names(texts, ", "));
 }
 
 // Sorted, with paths that name the same file once.
@@ -344,7 +344,7 @@ void schedule_local_action(TaskExecutor const& pool, RepoHandles const& handles,
     END
     CASE(DeleteBranches)
         action(pool, handles, std::move(sender), e.repo_id, K::DeleteBranches,
-            util::single_line_context(fmt::format("{} branches: {}", e.names.size(), name_summary::elide_names(e.names))),
+            util::single_line_context(fmt::format("{} branches: {}", e.names.size(), name_summary::elide_names(e.names, ", "))),
             [names = e.names, force = e.force](GitRepository& repo) { return delete_branches(repo, names, force); },
             [](StoreWorkerSender const& to, RepoId repo_id, bool) { util::send_refresh_branches_on_success(to, repo_id, true); });
     END

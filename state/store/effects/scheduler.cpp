@@ -9,6 +9,7 @@
 #include "state/store/effects/load_context.h"
 #include "state/store/effects/open_repo.h"
 #include "state/store/effects/persist.h"
+#include "state/store/effects/remote_commands.h"
 #include "state/store/effects/repo_actions.h"
 #include "state/store/effects/repo_load.h"
 #include "state/store/effects/routing.h"
@@ -204,6 +205,42 @@ void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
     case EffectKind::PersistRepoHistorySolo:
         persist::schedule_persist(pool, std::move(sender), std::move(effect), nullptr);
         return;
+    // Tracked git commands: one line per kind, calling the command's schedule function.
+    CASE(FetchAll) repo_commands::schedule_fetch_all(pool, context.repo_handles, std::move(sender), e.repo_id, e.prune, std::move(e.auth)); END
+    CASE(Pull)
+        repo_commands::schedule_pull(pool, context.repo_handles, std::move(sender), e.repo_id, e.mode, tracking_branch_context(context.state, e.repo_id),
+            std::move(e.auth));
+    END
+    CASE(PullBranch)
+        repo_commands::schedule_pull_branch(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.remote), std::move(e.branch),
+            current_branch_context(context.state, e.repo_id), std::move(e.auth));
+    END
+    CASE(Push)
+        repo_commands::schedule_push(pool, context.repo_handles, std::move(sender), e.repo_id, tracking_branch_context(context.state, e.repo_id),
+            std::move(e.auth));
+    END
+    CASE(ForcePush)
+        repo_commands::schedule_force_push(pool, context.repo_handles, std::move(sender), e.repo_id, tracking_branch_context(context.state, e.repo_id),
+            std::move(e.auth));
+    END
+    CASE(PushSetUpstream)
+        repo_commands::schedule_push_set_upstream(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.remote), std::move(e.branch),
+            current_branch_context(context.state, e.repo_id), std::move(e.auth));
+    END
+    CASE(PushAfterCommit)
+        repo_commands::schedule_push_after_commit(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.target), e.set_upstream,
+            std::move(e.auth));
+    END
+    CASE(SafePushAfterCommit)
+        repo_commands::schedule_safe_push_after_commit(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.context), std::move(e.auth));
+    END
+    CASE(ForcePushWithLease)
+        repo_commands::schedule_force_push_with_lease(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.lease), std::move(e.auth));
+    END
+    CASE(PushBranchToRemote)
+        repo_commands::schedule_push_branch_to_remote(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.remote),
+            std::move(e.local_branch), std::move(e.remote_branch), std::move(e.auth));
+    END
     CASE(CloneRepo) clone::schedule_clone_repo(pool, std::move(sender), std::move(e.url), std::move(e.dest), std::move(e.auth)); END
     CASE(AbortCloneRepo) clone::schedule_abort_clone_repo(std::move(sender), std::move(e.dest)); END
     default:

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace git_backend::test_util {
+namespace test_support {
 
 class HttpGitServer {
 public:

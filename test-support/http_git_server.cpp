@@ -1,4 +1,4 @@
-#include "git-backend/tests/http_git_server.h"
+#include "test-support/http_git_server.h"
 
 #include "test-support/process.h"
 
@@ -10,7 +10,7 @@
 
 #include <sstream>
 
-namespace git_backend::test_util {
+namespace test_support {
 
 namespace {
 
