@@ -4,6 +4,7 @@
 // messages of one command, live output, rejections with git's text, leases,
 // credentials, cancellation, and the context texts.
 
+#include "state/store/effects/change_request.h"
 #include "state/store/effects/command_context.h"
 #include "state/store/effects/scheduler.h"
 #include "state/tests/scheduler_harness.h"
@@ -271,7 +272,7 @@ TEST(RepoCommands, WithoutARepositoryObjectACommandSendsNothing)
 {
     Scheduler scheduler(available_git());
     scheduler.schedule(Effect(effect::Push { RepoId { 4 }, std::nullopt }));
-    scheduler.schedule(Effect(effect::FetchAll { RepoId { 4 }, false, std::nullopt }));
+    scheduler.schedule(Effect(effect::StageHunk { RepoId { 4 }, "patch" }));
     scheduler.schedule(Effect(effect::SafePushAfterCommit { RepoId { 4 }, {}, std::nullopt }));
     // A job queued behind them proves they would have been queued by now.
     auto done = std::make_shared<std::latch>(1);
@@ -513,4 +514,242 @@ TEST(RepoCommands, ACancelledCommandEndsWithItsProcessGroup)
         }
         EXPECT_NE(git_backend::util::process::scan_group(group), git_backend::util::process::GroupScan::LiveMember);
     }
+}
+
+namespace {
+
+// The header and first hunk of a unified diff.
+std::string first_hunk(std::string const& diff)
+{
+    size_t first = diff.find("\n@@");
+    size_t second = diff.find("\n@@", first + 1);
+    EXPECT_NE(second, std::string::npos) << diff;
+    return diff.substr(0, second + 1);
+}
+
+struct LocalSetup {
+    LocalSetup() { scheduler.add_open_repo(id, repo.path()); }
+
+    TestRepo repo = TestRepo::init();
+    Scheduler scheduler { available_git() };
+    RepoId id { 1 };
+};
+
+}
+
+TEST(PatchCommands, AHunkOfARealDiffIsStagedAndUnstaged)
+{
+    LocalSetup setup;
+    std::string lines;
+    for (int i = 1; i <= 20; ++i)
+        lines += fmt::format("line {}\n", i);
+    setup.repo.commit_file("file.txt", lines, "first");
+    std::string changed = lines;
+    changed.replace(changed.find("line 2\n"), 7, "line two\n");
+    changed.replace(changed.find("line 19\n"), 8, "line nineteen\n");
+    setup.repo.write("file.txt", changed);
+    std::string hunk = first_hunk(setup.repo.git({ "diff", "--", "file.txt" }));
+
+    Operation staged = run(setup.scheduler, Effect(effect::StageHunk { setup.id, hunk }));
+    EXPECT_EQ(staged.started.label, "Stage hunk");
+    EXPECT_EQ(staged.started.context, std::optional<std::string>("Selected hunk"));
+    EXPECT_EQ(staged.outcome, GitOperationOuterOutcome::Succeeded) << staged.error_text();
+    std::string cached = setup.repo.git({ "diff", "--cached", "-U0" });
+    EXPECT_NE(cached.find("+line two"), std::string::npos) << cached;
+    EXPECT_EQ(cached.find("nineteen"), std::string::npos) << cached;
+
+    Operation unstaged = run(setup.scheduler, Effect(effect::UnstageHunk { setup.id, hunk }));
+    EXPECT_EQ(unstaged.started.label, "Unstage hunk");
+    EXPECT_EQ(unstaged.outcome, GitOperationOuterOutcome::Succeeded) << unstaged.error_text();
+    EXPECT_EQ(setup.repo.git({ "diff", "--cached" }), "");
+
+    Operation discarded = run(setup.scheduler, Effect(effect::ApplyWorktreePatch { setup.id, hunk, true }));
+    EXPECT_EQ(discarded.outcome, GitOperationOuterOutcome::Succeeded) << discarded.error_text();
+    EXPECT_EQ(discarded.command().command.get_if<repo_command::ApplyWorktreePatch>()->reverse, true);
+    std::string left = setup.repo.read("file.txt");
+    EXPECT_EQ(left.find("line two"), std::string::npos);
+    EXPECT_NE(left.find("line nineteen"), std::string::npos);
+
+    Operation broken = run(setup.scheduler, Effect(effect::StageHunk { setup.id, "not a patch\n" }));
+    EXPECT_EQ(broken.outcome, GitOperationOuterOutcome::Failed);
+}
+
+TEST(PatchCommands, SavedFilesStayInsideTheWorkTree)
+{
+    struct Case {
+        std::filesystem::path path;
+        bool stage;
+        std::optional<std::string> written; // relative path, or the error text
+        std::string answer;
+    };
+    Case cases[] = {
+        { "src/./lib//mod.rs", false, "src/lib/mod.rs", "Save src/lib/mod.rs" },
+        { "docs/../README", false, "README", "Save README" },
+        { "new/dir/file.txt", true, "new/dir/file.txt", "Save new/dir/file.txt (staged)" },
+        { "../outside", false, std::nullopt, "refusing to write outside repository workdir" },
+        { "/tmp/x", false, std::nullopt, "refusing to write outside repository workdir" },
+        { "a/../../b", false, std::nullopt, "refusing to write outside repository workdir" },
+        { "", false, std::nullopt, "worktree file path must not be empty" },
+        { ".", false, std::nullopt, "worktree file path must not be empty" },
+        { "a/..", false, std::nullopt, "worktree file path must not be empty" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        LocalSetup setup;
+        setup.repo.commit_file("seed.txt", "seed\n", "first");
+        Operation saved = run(setup.scheduler, Effect(effect::SaveWorktreeFile { setup.id, c.path, "saved\n", c.stage }));
+        EXPECT_EQ(saved.started.label, "Save file");
+        if (!c.written) {
+            EXPECT_EQ(saved.outcome, GitOperationOuterOutcome::Failed);
+            EXPECT_EQ(saved.error_text(), c.answer);
+            EXPECT_EQ(setup.repo.git({ "status", "--porcelain" }), "");
+            continue;
+        }
+        ASSERT_EQ(saved.outcome, GitOperationOuterOutcome::Succeeded) << saved.error_text();
+        EXPECT_EQ(*saved.command().result, (CommandOutput { c.answer, "", "", 0 }));
+        EXPECT_EQ(setup.repo.read(*c.written), "saved\n");
+        EXPECT_EQ(setup.repo.git({ "diff", "--cached", "--name-only" }), c.stage ? *c.written + "\n" : "");
+    }
+}
+
+TEST(PatchCommands, IgnorePatternsAreAppendedOnceInTheFilesLineEndings)
+{
+    struct Case {
+        char const* name;
+        std::optional<std::string> existing;
+        std::vector<std::string> patterns;
+        std::optional<std::string> result; // none: the file is left as it was (or not made)
+    };
+    Case cases[] = {
+        { "no file yet", std::nullopt, { "*.log", "build/" }, "*.log\nbuild/\n" },
+        { "last line without a line feed", "a", { "b" }, "a\nb\n" },
+        { "carriage returns anywhere", "a\r\nb\n", { "c", "d" }, "a\r\nb\nc\r\nd\r\n" },
+        { "present but for trailing spaces", "*.log  \n", { "*.log", "*.tmp " }, "*.log  \n*.tmp\n" },
+        { "the same pattern twice", "", { "x", "x" }, "x\n" },
+        { "an escaped trailing space stays", "", { "a\\ ", "b  " }, "a\\ \nb\n" },
+        { "leading spaces count", "  y\n", { "y" }, "  y\ny\n" },
+        { "blank, present or repeated", "z\n", { "z", " \t", "" }, std::nullopt },
+        { "an empty request", std::nullopt, {}, std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalSetup setup;
+        if (c.existing)
+            setup.repo.write(".gitignore", *c.existing);
+        Operation appended = run(setup.scheduler, Effect(effect::AppendGitignorePatterns { setup.id, c.patterns }));
+        EXPECT_EQ(appended.started.label, "Update .gitignore");
+        ASSERT_EQ(appended.outcome, GitOperationOuterOutcome::Succeeded) << appended.error_text();
+        EXPECT_EQ(appended.command().result->command, "Update .gitignore");
+        EXPECT_EQ(appended.command().result->stdout_text, c.result ? "" : "Already present; nothing to add");
+        bool exists = std::filesystem::exists(setup.repo.path() / ".gitignore");
+        if (c.result)
+            EXPECT_EQ(setup.repo.read(".gitignore"), *c.result);
+        else if (c.existing)
+            EXPECT_EQ(setup.repo.read(".gitignore"), *c.existing);
+        else
+            EXPECT_FALSE(exists);
+    }
+
+    LocalSetup setup;
+    setup.repo.write(".gitignore", "\xff\xfe\n");
+    Operation refused = run(setup.scheduler, Effect(effect::AppendGitignorePatterns { setup.id, { "x" } }));
+    EXPECT_EQ(refused.outcome, GitOperationOuterOutcome::Failed);
+    EXPECT_EQ(refused.error_text(), ".gitignore is not valid UTF-8; edit it manually");
+    EXPECT_EQ(setup.repo.read(".gitignore"), "\xff\xfe\n");
+}
+
+TEST(PatchCommands, CommitsAreExportedToPatchFilesAndApplied)
+{
+    LocalSetup setup;
+    std::string base = setup.repo.commit_file("a.txt", "a\n", "first");
+    std::string change = setup.repo.commit_file("b.txt", "b\n", "add b");
+    test_support::TempDir out;
+
+    Operation exported = run(setup.scheduler, Effect(effect::ExportPatch { setup.id, CommitId(change), out / "one.patch" }));
+    EXPECT_EQ(exported.started.label, "Export patch");
+    ASSERT_EQ(exported.outcome, GitOperationOuterOutcome::Succeeded) << exported.error_text();
+    EXPECT_NE(read_file(out / "one.patch").find("+b"), std::string::npos);
+
+    Operation range = run(setup.scheduler, Effect(effect::ExportRangePatch { setup.id, CommitId(base), std::nullopt, out / "range.patch" }));
+    ASSERT_EQ(range.outcome, GitOperationOuterOutcome::Succeeded) << range.error_text();
+
+    setup.repo.git({ "reset", "-q", "--hard", base });
+    Operation applied = run(setup.scheduler, Effect(effect::ApplyPatch { setup.id, out / "one.patch" }));
+    EXPECT_EQ(applied.started.label, "Apply patch");
+    ASSERT_EQ(applied.outcome, GitOperationOuterOutcome::Succeeded) << applied.error_text();
+    EXPECT_EQ(setup.repo.read("b.txt"), "b\n");
+}
+
+namespace {
+
+// Puts back the default hosting call when the test ends.
+struct InstalledHosting {
+    explicit InstalledHosting(effects::change_request::CreateChangeRequestBlocking create)
+    {
+        effects::change_request::install_create_change_request(std::move(create));
+    }
+    ~InstalledHosting() { effects::change_request::install_create_change_request({}); }
+};
+
+NewChangeRequest sample_request()
+{
+    return NewChangeRequest { "owner", "repo", "owner/repo", std::nullopt, "topic", "main", "Add b", "body", false };
+}
+
+}
+
+TEST(ChangeRequestCommand, WithoutAHostingClientTheRequestFailsSayingSo)
+{
+    RemoteSetup setup;
+    StagedGitAuth auth { foundation::auth::GitAuthKind::UsernamePassword, "alice", "secret", std::nullopt };
+    setup.scheduler.schedule(Effect(effect::CreateChangeRequest { setup.id, std::nullopt, {}, sample_request(), auth }));
+    Msg message = setup.scheduler.next();
+    auto const* created = internal_of(message).get_if<internal::ChangeRequestCreated>();
+    ASSERT_NE(created, nullptr) << message.debug_text();
+    ASSERT_FALSE(created->result.has_value());
+    EXPECT_EQ(created->result.error().display_text(), effects::change_request::not_connected_text);
+    EXPECT_EQ(message.debug_text().find("hosting service client"), std::string::npos) << message.debug_text();
+    EXPECT_TRUE(staged_slot_empty());
+}
+
+TEST(ChangeRequestCommand, TheBranchIsPushedFirstAndARefusedPushOpensNothing)
+{
+    RemoteSetup setup;
+    std::string mine = setup.mine->commit_file("b.txt", "b\n", "add b");
+    int calls = 0;
+    InstalledHosting hosting([&](ChangeRequestSession const& session, NewChangeRequest const& request) -> std::expected<CreatedChangeRequest, std::string> {
+        ++calls;
+        EXPECT_TRUE(staged_slot_empty());
+        if (session.token == "refused")
+            return std::unexpected("The server didn't accept that token");
+        return CreatedChangeRequest { 7, "https://example.invalid/" + request.full_name + "/pull/7" };
+    });
+    ChangeRequestSession session { ForgeProvider::GitHub, std::nullopt, "alice", std::nullopt, "token" };
+
+    setup.scheduler.schedule(Effect(effect::CreateChangeRequest { setup.id, ChangeRequestPush { "origin", "main", "topic" }, session, sample_request(), std::nullopt }));
+    Operation pushed = next_operation(setup.scheduler);
+    EXPECT_EQ(pushed.started.label, "Push");
+    EXPECT_EQ(pushed.started.context, std::optional<std::string>("main → origin/topic"));
+    EXPECT_EQ(pushed.outcome, GitOperationOuterOutcome::Succeeded) << pushed.error_text();
+    EXPECT_EQ(pushed.command().command.tag(), RepoCommandKindTag::PushBranchToRemote);
+    EXPECT_EQ(setup.remote.rev_parse("topic"), mine);
+    Msg message = setup.scheduler.next();
+    auto const* created = internal_of(message).get_if<internal::ChangeRequestCreated>();
+    ASSERT_NE(created, nullptr) << message.debug_text();
+    ASSERT_TRUE(created->result.has_value());
+    EXPECT_EQ(created->result->number, 7u);
+    EXPECT_EQ(message.debug_text().find("example.invalid"), std::string::npos) << message.debug_text();
+
+    setup.scheduler.schedule(Effect(effect::CreateChangeRequest { setup.id, ChangeRequestPush { "origin", "main", "-bad" }, session, sample_request(), std::nullopt }));
+    Operation refused = next_operation(setup.scheduler);
+    EXPECT_EQ(refused.outcome, GitOperationOuterOutcome::Failed);
+    // Nothing follows the failed push: a later request's answer is the next message.
+    session.token = "refused";
+    setup.scheduler.schedule(Effect(effect::CreateChangeRequest { setup.id, std::nullopt, session, sample_request(), std::nullopt }));
+    Msg next = setup.scheduler.next();
+    auto const* failed = internal_of(next).get_if<internal::ChangeRequestCreated>();
+    ASSERT_NE(failed, nullptr) << next.debug_text();
+    ASSERT_FALSE(failed->result.has_value());
+    EXPECT_EQ(failed->result.error().display_text(), "The server didn't accept that token");
+    EXPECT_EQ(calls, 2);
 }

@@ -3,11 +3,13 @@
 
 #include "state/store/effects/scheduler.h"
 
+#include "state/store/effects/change_request.h"
 #include "state/store/effects/clone.h"
 #include "state/store/effects/commit_loads.h"
 #include "state/store/effects/failure_answers.h"
 #include "state/store/effects/load_context.h"
 #include "state/store/effects/open_repo.h"
+#include "state/store/effects/patch_commands.h"
 #include "state/store/effects/persist.h"
 #include "state/store/effects/remote_commands.h"
 #include "state/store/effects/repo_actions.h"
@@ -240,6 +242,30 @@ void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
     CASE(PushBranchToRemote)
         repo_commands::schedule_push_branch_to_remote(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.remote),
             std::move(e.local_branch), std::move(e.remote_branch), std::move(e.auth));
+    END
+    CASE(CreateChangeRequest)
+        change_request::schedule_create_change_request(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.push), std::move(e.session),
+            std::move(e.request), std::move(e.auth));
+    END
+    CASE(StageHunk) repo_commands::schedule_stage_hunk(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.patch)); END
+    CASE(UnstageHunk) repo_commands::schedule_unstage_hunk(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.patch)); END
+    CASE(ApplyWorktreePatch)
+        repo_commands::schedule_apply_worktree_patch(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.patch), e.reverse);
+    END
+    CASE(SaveWorktreeFile)
+        repo_commands::schedule_save_worktree_file(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.path), std::move(e.contents),
+            e.stage);
+    END
+    CASE(ExportPatch)
+        repo_commands::schedule_export_patch(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.commit_id), std::move(e.dest));
+    END
+    CASE(ExportRangePatch)
+        repo_commands::schedule_export_range_patch(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.from), std::move(e.to),
+            std::move(e.dest));
+    END
+    CASE(ApplyPatch) repo_commands::schedule_apply_patch(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.patch)); END
+    CASE(AppendGitignorePatterns)
+        repo_commands::schedule_append_gitignore_patterns(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.patterns));
     END
     CASE(CloneRepo) clone::schedule_clone_repo(pool, std::move(sender), std::move(e.url), std::move(e.dest), std::move(e.auth)); END
     CASE(AbortCloneRepo) clone::schedule_abort_clone_repo(std::move(sender), std::move(e.dest)); END
