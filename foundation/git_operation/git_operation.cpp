@@ -21,8 +21,10 @@ struct LiveOperations {
 
 LiveOperations& live_operations()
 {
-    static LiveOperations instance;
-    return instance;
+    // Never destroyed: the store's pool threads are detached and may end an
+    // operation while the process exits, after static destructors have run.
+    static LiveOperations* instance = new LiveOperations;
+    return *instance;
 }
 
 thread_local std::optional<GitOperationContext> current_slot;
