@@ -3,6 +3,8 @@
 #include "foundation/util/hex.h"
 #include "foundation/util/text_utils.h"
 
+#include <fmt/format.h>
+
 #include <cctype>
 #include <system_error>
 
@@ -23,6 +25,18 @@ bool is_scheme(std::string_view scheme)
 
 UiError error(char const* text) { return UiError { text }; }
 
+}
+
+std::string path_to_file_uri(std::filesystem::path const& path)
+{
+    std::string uri = "file://";
+    for (unsigned char c : path.native()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+            uri += char(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    return uri;
 }
 
 std::optional<std::filesystem::path> file_uri_to_path(std::string_view uri)

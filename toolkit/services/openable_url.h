@@ -39,4 +39,8 @@ UiResult<OpenableUrl> check_openable_url(std::string_view text);
 /// other URI.
 std::optional<std::filesystem::path> file_uri_to_path(std::string_view uri);
 
+/// The "file://" URI of an absolute local path, every byte outside the
+/// unreserved characters and "/" percent-encoded.
+std::string path_to_file_uri(std::filesystem::path const& path);
+
 }

@@ -102,6 +102,16 @@ TEST(OpenableUrl, FileUrisDecodeToLocalPathBytes)
     }
 }
 
+TEST(OpenableUrl, LocalPathsBecomeFileUrisThatReadBack)
+{
+    for (std::string path : { "/home/ada/repo", "/tmp/with space/b?c#d%", "/tmp/caf\xc3\xa9", "/" }) {
+        auto const uri = path_to_file_uri(path);
+        EXPECT_TRUE(uri.starts_with("file:///")) << uri;
+        EXPECT_EQ(uri.find(' '), std::string::npos) << uri;
+        EXPECT_EQ(file_uri_to_path(uri), std::filesystem::path(path)) << uri;
+    }
+}
+
 TEST(DialogPrograms, ArgumentVectorsForEachRequest)
 {
     test_support::TempDir dir;

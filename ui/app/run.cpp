@@ -6,6 +6,7 @@
 #include "toolkit/text/native_text_backend.h"
 #include "toolkit/text/text_engine.h"
 #include "toolkit/window/window.h"
+#include "ui/app/app_actions.h"
 #include "ui/app/link_server.h"
 #include "ui/assets/quillmere_assets.h"
 #include "ui/app/open_window.h"
@@ -52,10 +53,11 @@ std::expected<void, UiLaunchError> launch(App& app, LaunchHooks& hooks, std::sha
             app.quit();
     }));
     if (mode == LaunchMode::Main) {
-        // FIXME: the update controller, author pictures, application keys and
-        // actions, tray, desktop-wide shortcuts and the launch-at-login refresh
-        // join here as they are built.
+        // FIXME: the update controller, author pictures and application keys
+        // join here as they are built, and after the actions the tray,
+        // desktop-wide shortcuts and the launch-at-login refresh.
         app.global<AppBackend>().backend = backend;
+        install_app_actions(app, backend);
         start_link_server(app);
     }
     // With no tray to stay behind, a background start opens its window minimised.

@@ -163,7 +163,7 @@ AnyElement QuillmereView::title_bar(Window& window) const
             .child(button("close_btn", "×", [](ClickEvent const&, Window& w, App& app) { app::close_window_or_warn(w, app); })));
 }
 
-AnyElement QuillmereView::content() const
+AnyElement QuillmereView::content(Context<QuillmereView>& cx) const
 {
     auto const& model = *m_state;
     std::string heading;
@@ -220,6 +220,16 @@ AnyElement QuillmereView::content() const
                             .child(text(heading)));
     for (size_t i = 0; i < lines.size(); ++i)
         card = Div(std::move(card).child(div().id(ElementId("state_line", i)).text_color(m_theme.foreground.secondary).child(text(lines[i]))));
+    if (m_open_panel)
+        card = Div(std::move(card).child(open_repo_panel(cx)));
+    // Notices of the window itself (no toast host yet to show them).
+    for (size_t i = 0; i < m_notices.size(); ++i) {
+        auto const& [kind, message] = m_notices[i];
+        auto color = kind == NoticeKind::Error ? m_theme.status.danger.foreground
+            : kind == NoticeKind::Warning        ? m_theme.status.warning.foreground
+                                                 : m_theme.foreground.secondary;
+        card = Div(std::move(card).child(div().id(ElementId("notice_line", i)).text_color(color).child(text(message))));
+    }
 
     auto tabs = div().id("repo_tabs").flex_row().gap(rems(0.25f)).px(rems(0.5f));
     if (model.repos.size() > 1)
@@ -262,13 +272,13 @@ AnyElement QuillmereView::git_unavailable_card() const
     return into_any(div().id("workspace").flex_1().flex_row().items_center().justify_center().p(rems(2)).child(std::move(card)));
 }
 
-AnyElement QuillmereView::render(Window& window, Context<QuillmereView>&)
+AnyElement QuillmereView::render(Window& window, Context<QuillmereView>& cx)
 {
     return into_any(div().id("quillmere_root").size_full().flex_col()
             .bg(m_theme.surface.canvas).text_color(m_theme.foreground.primary).font_family("IBM Plex Sans")
             .on_children_prepainted([](std::vector<Bounds> const&, Window& w, App&) { note_painted(w); })
             .child(title_bar(window))
-            .child(content()));
+            .child(content(cx)));
 }
 
 }

@@ -15,16 +15,22 @@
 #include "ui/app/launch_config.h"
 #include "ui/view/app_ui_model.h"
 #include "ui/view/poller.h"
+#include "widget-kit/kit/text_input/text_input.h"
 #include "widget-kit/theme/app_theme.h"
 
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace toolkit {
 class Window;
 }
 
 namespace ui {
+
+/// How a short notice to the user reads: information, a warning or an error.
+enum class NoticeKind : uint8_t { Info, Warning, Error };
 
 class QuillmereView {
 public:
@@ -47,6 +53,37 @@ public:
     /// Sends a message to the window's store.
     void dispatch(state::Msg message) const;
 
+    // What the application's actions ask of the window --------------------------
+
+    /// Shows a short notice (on the window's card until a toast host exists).
+    void push_toast(NoticeKind kind, std::string message, toolkit::Context<QuillmereView>& cx);
+    /// Asks the store for the error banner, unless it already shows this message for this repository.
+    void show_error_banner(std::optional<state::RepoId> repo, std::string const& message) const;
+    /// Activates the repository tab after (or before) the active one, wrapping around.
+    void activate_repo_tab_in_direction(bool forward, toolkit::Context<QuillmereView>& cx);
+    /// Puts the active repository's folder on the clipboard and says so.
+    void copy_active_repo_location(toolkit::Context<QuillmereView>& cx);
+    /// Opens the active repository's folder in the desktop's file manager.
+    void open_active_repo_location(toolkit::Context<QuillmereView>& cx) const;
+    void open_path_in_external_code_editor(std::filesystem::path const& path, toolkit::Context<QuillmereView>& cx);
+    void locate_open_file_in_explorer(toolkit::Context<QuillmereView>& cx);
+    void open_reflog_panel(state::RepoId repo, toolkit::Context<QuillmereView>& cx);
+    void toggle_command_palette(toolkit::Window& window, toolkit::Context<QuillmereView>& cx);
+    void open_tutorial(toolkit::Context<QuillmereView>& cx);
+    void toggle_launchpad(toolkit::Context<QuillmereView>& cx);
+    void open_preferences(toolkit::Context<QuillmereView>& cx);
+    void toggle_repo_picker(toolkit::Context<QuillmereView>& cx);
+    void open_profile_switcher(toolkit::Context<QuillmereView>& cx);
+    /// Opens the window's own panel for typing a repository path, focused; with
+    /// `toast`, says that the desktop's folder chooser could not be used.
+    void show_open_repo_panel_fallback(toolkit::Window& window, bool toast, toolkit::Context<QuillmereView>& cx);
+    bool open_repo_panel_shown() const { return m_open_panel.has_value(); }
+    /// Stores the UI scale percentage (80..200) for this window and saves it with the window's settings.
+    void apply_ui_scale_percent(uint32_t percent, toolkit::Window& window, toolkit::Context<QuillmereView>& cx);
+    uint32_t ui_scale_percent() const { return m_ui_scale_percent; }
+    /// The notices shown, oldest first.
+    std::deque<std::pair<NoticeKind, std::string>> const& notices() const { return m_notices; }
+
     state::store::AppStore const& store() const { return m_store; }
     state::AppStateHandle const& state() const { return m_state; }
     toolkit::Entity<AppUiModel> const& model() const { return m_model; }
@@ -64,8 +101,10 @@ private:
 
     void sync_registry(toolkit::App& app, toolkit::WeakEntity<QuillmereView> self) const;
     toolkit::AnyElement title_bar(toolkit::Window& window) const;
-    toolkit::AnyElement content() const;
+    toolkit::AnyElement content(toolkit::Context<QuillmereView>& cx) const;
     toolkit::AnyElement git_unavailable_card() const;
+    toolkit::AnyElement open_repo_panel(toolkit::Context<QuillmereView>& cx) const;
+    void submit_open_repo_panel(toolkit::Context<QuillmereView>& cx);
 
     state::store::AppStore m_store;
     QuillmereViewConfig m_config;
@@ -77,6 +116,9 @@ private:
     widget_kit::AppTheme m_theme = widget_kit::AppTheme::default_dark();
     /// Folders asked of the store that it has not reported yet.
     std::vector<std::filesystem::path> m_pending_open;
+    std::deque<std::pair<NoticeKind, std::string>> m_notices;
+    std::optional<toolkit::Entity<widget_kit::TextInput>> m_open_panel;
+    uint32_t m_ui_scale_percent = 100;
     bool m_pinned = false;
     bool m_main = false;
 };

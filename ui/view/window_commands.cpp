@@ -1,0 +1,196 @@
+// What the application's actions ask of a repository window. Where the part
+// of the window that would do the work is not built yet, the window says so
+// in a notice instead of doing nothing.
+
+#include "ui/view/quillmere_view.h"
+
+#include "state/model/app.h"
+#include "state/msg/message.h"
+#include "state/session/ui_session.h"
+#include "toolkit/services/app_services.h"
+#include "toolkit/services/openable_url.h"
+#include "toolkit/toolkit.h"
+
+#include <algorithm>
+
+namespace ui {
+
+using namespace toolkit;
+
+namespace {
+
+constexpr size_t notices_kept = 3;
+
+state::RepoState const* active_open_repo(state::AppState const& model)
+{
+    return model.active_repo ? model.repo(*model.active_repo) : nullptr;
+}
+
+}
+
+void QuillmereView::push_toast(NoticeKind kind, std::string message, Context<QuillmereView>& cx)
+{
+    m_notices.emplace_back(kind, std::move(message));
+    while (m_notices.size() > notices_kept)
+        m_notices.pop_front();
+    cx.notify();
+}
+
+void QuillmereView::show_error_banner(std::optional<state::RepoId> repo, std::string const& message) const
+{
+    auto const first = message.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return;
+    if (m_state->banner_error && m_state->banner_error->repo == repo && m_state->banner_error->message == message)
+        return;
+    dispatch(state::Msg(state::message::ShowBannerError { repo, message }));
+}
+
+void QuillmereView::activate_repo_tab_in_direction(bool forward, Context<QuillmereView>& cx)
+{
+    auto const& repos = m_state->repos;
+    if (repos.empty())
+        return;
+    auto const active = m_state->active_repo
+        ? std::find_if(repos.begin(), repos.end(), [&](auto const& r) { return r.id == *m_state->active_repo; })
+        : repos.end();
+    state::RepoId target = repos.front().id;
+    if (active != repos.end()) {
+        if (repos.size() == 1)
+            return;
+        size_t const index = size_t(active - repos.begin());
+        target = repos[forward ? (index + 1) % repos.size() : (index + repos.size() - 1) % repos.size()].id;
+    }
+    dispatch(state::Msg(state::message::SetActiveRepo { target }));
+    cx.notify();
+}
+
+void QuillmereView::copy_active_repo_location(Context<QuillmereView>& cx)
+{
+    auto const* repo = active_open_repo(*m_state);
+    if (!repo)
+        return;
+    std::string const location = repo->path.string();
+    cx.app().platform().write_clipboard_text(location);
+    push_toast(NoticeKind::Info, "Copied " + location, cx);
+}
+
+void QuillmereView::open_active_repo_location(Context<QuillmereView>& cx) const
+{
+    auto const* repo = active_open_repo(*m_state);
+    if (!repo)
+        return;
+    auto self = cx.weak_entity();
+    open_url(cx.app(), path_to_file_uri(repo->path), [self](UiResult<void> opened, App& app) {
+        if (!opened)
+            (void)self.update(app, [&](QuillmereView& view, Context<QuillmereView>& cx) {
+                view.push_toast(NoticeKind::Error, "Could not open the folder: " + opened.error().message, cx);
+            });
+    }).detach();
+}
+
+void QuillmereView::open_path_in_external_code_editor(std::filesystem::path const& path, Context<QuillmereView>& cx)
+{
+    push_toast(NoticeKind::Warning, "Opening " + path.string() + " in a code editor is not part of this build yet.", cx);
+}
+
+void QuillmereView::locate_open_file_in_explorer(Context<QuillmereView>& cx)
+{
+    push_toast(NoticeKind::Warning, "The file browser is not part of this build yet.", cx);
+}
+
+void QuillmereView::open_reflog_panel(state::RepoId, Context<QuillmereView>& cx)
+{
+    push_toast(NoticeKind::Warning, "The reflog panel is not part of this build yet.", cx);
+}
+
+void QuillmereView::toggle_command_palette(Window&, Context<QuillmereView>& cx)
+{
+    push_toast(NoticeKind::Warning, "The command palette is not part of this build yet.", cx);
+}
+
+void QuillmereView::open_tutorial(Context<QuillmereView>& cx)
+{
+    push_toast(NoticeKind::Warning, "The tutorial is not part of this build yet.", cx);
+}
+
+void QuillmereView::toggle_launchpad(Context<QuillmereView>& cx)
+{
+    push_toast(NoticeKind::Warning, "The launchpad is not part of this build yet.", cx);
+}
+
+void QuillmereView::open_preferences(Context<QuillmereView>& cx)
+{
+    push_toast(NoticeKind::Warning, "The preferences are not part of this build yet.", cx);
+}
+
+void QuillmereView::toggle_repo_picker(Context<QuillmereView>& cx)
+{
+    push_toast(NoticeKind::Warning, "The repository switcher is not part of this build yet.", cx);
+}
+
+void QuillmereView::open_profile_switcher(Context<QuillmereView>& cx)
+{
+    push_toast(NoticeKind::Warning, "Profiles are not part of this build yet.", cx);
+}
+
+void QuillmereView::show_open_repo_panel_fallback(Window& window, bool toast, Context<QuillmereView>& cx)
+{
+    if (!m_open_panel) {
+        App& app = cx.app();
+        m_open_panel = app.new_entity<widget_kit::TextInput>([&](Context<widget_kit::TextInput>& icx) {
+            widget_kit::TextInputOptions options;
+            options.placeholder = foundation::SharedString("/path/to/repository");
+            auto input = widget_kit::TextInput::from_options(std::move(options), icx.app());
+            input.set_theme(m_theme, icx);
+            return input;
+        });
+    }
+    window.focus(m_open_panel->read(cx.app()).focus_handle);
+    if (toast)
+        push_toast(NoticeKind::Warning, "Native folder picker unavailable. Enter a repository path manually.", cx);
+    cx.notify();
+}
+
+void QuillmereView::submit_open_repo_panel(Context<QuillmereView>& cx)
+{
+    if (!m_open_panel)
+        return;
+    std::string path(m_open_panel->read(cx.app()).text());
+    auto const first = path.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return;
+    path = path.substr(first, path.find_last_not_of(" \t") - first + 1);
+    m_open_panel.reset();
+    open_repo_path(path);
+    cx.notify();
+}
+
+AnyElement QuillmereView::open_repo_panel(Context<QuillmereView>& cx) const
+{
+    auto self = cx.weak_entity();
+    auto submit = [self](App& app) { (void)self.update(app, [](QuillmereView& v, Context<QuillmereView>& cx) { v.submit_open_repo_panel(cx); }); };
+    return into_any(div().id("open_repo_panel").flex_col().gap(rems(0.5f)).w_full()
+            .child(div().text_color(m_theme.foreground.secondary).child(text("Open a repository folder:")))
+            .child(div().flex_row().gap(rems(0.5f)).items_center()
+                    .child(div().id("open_repo_path").flex_1().child(toolkit::view(*m_open_panel)))
+                    .child(div().id("open_repo_submit").px(rems(0.75f)).py(rems(0.375f)).rounded(px(m_theme.radii.control))
+                            .bg(m_theme.accent.solid).text_color(m_theme.accent.on_solid).cursor_pointer()
+                            .on_click([submit](ClickEvent const&, Window&, App& app) { submit(app); })
+                            .child(text("Open")))));
+}
+
+void QuillmereView::apply_ui_scale_percent(uint32_t percent, Window&, Context<QuillmereView>& cx)
+{
+    m_ui_scale_percent = percent;
+    cx.notify();
+    // The window's settings are saved off the UI thread; the session file is small.
+    state::UiSettings settings;
+    settings.ui_scale_percent = percent;
+    cx.app().background_executor().post([settings = std::move(settings)]() mutable {
+        if (auto saved = state::settings::persist_ui_settings(std::move(settings)); !saved)
+            std::fprintf(stderr, "Failed to save the UI scale: %s\n", saved.error().display_text().c_str());
+    });
+}
+
+}
