@@ -35,6 +35,8 @@ struct CommandLogEntry {
     std::optional<GitOperationId> operation_id;
     WallTime time;
     bool ok = true;
+    /// Whether the entry stands out in the activity panel; hunk staging entries, frequent and small, do not.
+    bool notable = true;
     std::string command;
     std::string summary;
     std::string stdout_text;

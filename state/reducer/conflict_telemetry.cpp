@@ -65,19 +65,6 @@ std::string conflict_autosolve_telemetry_summary(ConflictAutosolveMode mode, std
         unresolved_before, unresolved_after, total_conflicts_before, total_conflicts_after, where, details);
 }
 
-void push_action_log(RepoState& repo, bool ok, std::string command, std::string summary, std::optional<foundation::Error> const& error)
-{
-    CommandLogEntry entry;
-    entry.operation_id = repo.finishing_operation;
-    entry.time = WallTime::now();
-    entry.ok = ok;
-    entry.command = std::move(command);
-    entry.summary = std::move(summary);
-    if (error)
-        entry.stderr_text = error->display_text();
-    push_bounded(repo.command_log, std::move(entry));
-}
-
 void record_conflict_autosolve_run(RepoState& repo, message::RecordConflictAutosolveTelemetry const& run)
 {
     push_action_log(repo, true, conflict_autosolve_telemetry_command(run.mode, run.path),

@@ -5,6 +5,7 @@
 // passes resolved.
 
 #include "state/model/repo.h"
+#include "state/reducer/command_log.h"
 #include "state/msg/message.h"
 
 #include <filesystem>
@@ -20,9 +21,6 @@ std::string conflict_autosolve_telemetry_command(ConflictAutosolveMode mode, std
 std::string conflict_autosolve_telemetry_summary(ConflictAutosolveMode mode, std::optional<std::filesystem::path> const& path,
     uint64_t total_conflicts_before, uint64_t total_conflicts_after, uint64_t unresolved_before, uint64_t unresolved_after,
     ConflictAutosolveStats const& stats);
-
-/// Appends an entry stamped now to the repository's command log, keeping the newest 200.
-void push_action_log(RepoState& repo, bool ok, std::string command, std::string summary, std::optional<foundation::Error> const& error);
 
 /// Records one run reported by the conflict resolver as a successful command-log entry.
 void record_conflict_autosolve_run(RepoState& repo, message::RecordConflictAutosolveTelemetry const& run);

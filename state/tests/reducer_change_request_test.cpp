@@ -12,7 +12,10 @@ namespace {
 struct Harness : reducer_testing::ReducerHarness {
     Harness() { repo().open_state = Loadable<Unit>::ready(Unit {}); }
 
-    EffectList ask(std::string base, std::string head) { return reduce(Msg(message::LoadChangeRequestPreview { repo_a, std::move(base), std::move(head) })); }
+    EffectList ask(std::string base, std::string head)
+    {
+        return reduce(Msg(message::LoadChangeRequestPreview { repo_a, std::move(base), std::move(head) }));
+    }
 
     void answer(std::string base, std::string head, foundation::Result<ChangeRequestPreview> result)
     {
