@@ -8,6 +8,7 @@
 #include "toolkit/window/window.h"
 #include "ui/app/app_actions.h"
 #include "ui/app/link_server.h"
+#include "ui/app/ui_http_client.h"
 #include "ui/assets/quillmere_assets.h"
 #include "ui/app/open_window.h"
 #include "ui/view/quillmere_view.h"
@@ -87,7 +88,7 @@ std::expected<void, UiLaunchError> run_windowed_app(std::shared_ptr<foundation::
         return std::unexpected(UiLaunchError { "failed to open main Quillmere window: " + platform.error(), {}, false });
     App app(platform);
     assets::install_quillmere_assets(app);
-    // FIXME: install the program's HTTP client.
+    install_ui_http_client(app);
     LaunchHooks hooks;
     TRY(launch(app, hooks, std::move(backend), config));
     platform.run(app);
