@@ -1,7 +1,10 @@
 // The window's clones in progress, found by destination folder: their
 // progress lines, an abort the user asks for, and dismissing ended ones.
 
+#include "state/reducer/handler_calls.h"
 #include "state/reducer/handlers.h"
+
+#include "foundation/util/text_utils.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,22 +29,43 @@ CloneOpState* find_clone(std::vector<CloneOpState>& clone_ops, Path const& dest)
     return it == clone_ops.end() ? nullptr : &*it;
 }
 
-// The whole number git writes just before the first "%" of a progress line.
-std::optional<uint64_t> percent_of(std::string_view line)
+// The whole number git writes just before the first "%" of a progress line (blanks between them allowed),
+// when it is one a percentage can be (at most 255, which is then read as 100).
+std::optional<uint8_t> percent_of(std::string_view line)
 {
-    size_t sign = line.find('%');
-    if (sign == std::string_view::npos)
+    size_t end = line.find('%');
+    if (end == std::string_view::npos)
         return std::nullopt;
-    size_t start = sign;
+    while (end > 0 && std::string_view(" \t\n\f\r").find(line[end - 1]) != std::string_view::npos)
+        --end;
+    size_t start = end;
     while (start > 0 && line[start - 1] >= '0' && line[start - 1] <= '9')
         --start;
-    uint64_t value = 0;
-    auto [end, error] = std::from_chars(line.data() + start, line.data() + sign, value);
-    if (error != std::errc() || end != line.data() + sign)
+    unsigned value = 0;
+    auto [stop, error] = std::from_chars(line.data() + start, line.data() + end, value);
+    if (start == end || error != std::errc() || stop != line.data() + end || value > 255)
         return std::nullopt;
-    return value;
+    return static_cast<uint8_t>(std::min(value, 100u));
 }
 
+}
+
+void clone_repo(EffectList& effects, uint64_t& next_repo_id, AppState& state, std::string url, Path dest)
+{
+    effects.clear();
+    // A new clone into the same folder replaces whatever record that folder had, running or ended.
+    std::erase_if(state.clone_operations, [&](auto const& operation) { return same_path(operation.dest.path(), dest); });
+    CloneOpState operation;
+    operation.url = foundation::SharedString(url);
+    operation.dest = SharedPath(dest);
+    state.clone_operations.push_back(std::move(operation));
+
+    effects.push_back(Effect(effect::CloneRepo { std::move(url), dest, std::nullopt }));
+    // The destination gets its tab at once; it opens when the clone has finished.
+    EffectList opening;
+    QUILLMERE_CALL_HANDLER(open::open_repo_with_mode, opening, next_repo_id, state, std::move(dest), OpenMode::CloneDestination);
+    for (auto& effect : opening)
+        effects.push_back(std::move(effect));
 }
 
 void clone_repo_progress(EffectList&, std::vector<CloneOpState>& clone_ops, SharedPath dest, std::string line)
@@ -57,11 +81,11 @@ void clone_repo_progress(EffectList&, std::vector<CloneOpState>& clone_ops, Shar
     bool local = starts_any(local_phases);
     if (network || local) {
         if (auto percent = percent_of(line)) {
-            operation->percent = static_cast<uint8_t>(std::min<uint64_t>(*percent, 100));
+            operation->percent = *percent;
             operation->local_phase = local;
         }
     }
-    if (line.find_first_not_of(" \t\r\n") == std::string::npos)
+    if (foundation::text_utils::trim_ascii_whitespace(line).empty())
         return;
     operation->progress.push_back(std::move(line));
     while (operation->progress.size() > clone_progress_limit)

@@ -258,10 +258,6 @@ void rewrite_rebase_setup_loaded(EffectList&, AppState&, RepoId, std::string, Co
 }
 }
 
-namespace clone {
-void clone_repo(EffectList&, uint64_t&, AppState&, std::string, Path) { handler_not_built("clone::clone_repo"); }
-}
-
 void submodule_trust_checked(EffectList&, AppState&, RepoId, SubmoduleTrustPromptOperation, foundation::Result<SubmoduleTrustDecision>)
 {
     handler_not_built("reducer::submodule_trust_checked");
