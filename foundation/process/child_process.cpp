@@ -218,8 +218,18 @@ std::expected<CompletedProcess, int> run_to_completion(ProcessCommand const& com
         return std::unexpected(spawned.error());
     auto& child = *spawned;
     CompletedProcess result;
-    UniqueFd fds[2] = { child.take_stdout(), child.take_stderr() };
-    std::string* sinks[2] = { &result.stdout_bytes, &result.stderr_bytes };
+    read_outputs_to_end(child.take_stdout(), child.take_stderr(), result);
+    auto status = child.wait();
+    if (!status)
+        return std::unexpected(EIO);
+    result.status = *status;
+    return result;
+}
+
+void read_outputs_to_end(UniqueFd stdout_fd, UniqueFd stderr_fd, CompletedProcess& into)
+{
+    UniqueFd fds[2] = { std::move(stdout_fd), std::move(stderr_fd) };
+    std::string* sinks[2] = { &into.stdout_bytes, &into.stderr_bytes };
     char buffer[8192];
     while (fds[0] || fds[1]) {
         pollfd polls[2];
@@ -246,11 +256,6 @@ std::expected<CompletedProcess, int> run_to_completion(ProcessCommand const& com
                 fds[i].reset();
         }
     }
-    auto status = child.wait();
-    if (!status)
-        return std::unexpected(EIO);
-    result.status = *status;
-    return result;
 }
 
 std::optional<int32_t> exit_code_of(int status)

@@ -80,6 +80,9 @@ struct CompletedProcess {
 /// time-out. A failure to start gives the OS error number.
 std::expected<CompletedProcess, int> run_to_completion(ProcessCommand const& command);
 
+/// Reads both pipes of a child to their ends into `into`, without waiting for the child.
+void read_outputs_to_end(UniqueFd stdout_fd, UniqueFd stderr_fd, CompletedProcess& into);
+
 /// The exit code of a wait status when the child exited normally.
 std::optional<int32_t> exit_code_of(int status);
 

@@ -1,11 +1,13 @@
 // Opening a conflicted file in the user's merge tool, the way `git mergetool`
 // does for one file: the three stages are written out, the configured command
 // (or a built-in tool) runs until it exits, and a resolved result is staged.
+// Cancelling the operation that launched the tool ends the tool.
 // A command the repository's own configuration defines runs only with the
 // user's consent, recorded in the global configuration.
 
 #include "git-backend/repo/backend_repo.h"
 
+#include "foundation/git_operation/git_operation.h"
 #include "foundation/process/child_process.h"
 #include "foundation/process/output_text.h"
 #include "foundation/util/debug_text.h"
@@ -16,12 +18,14 @@
 #include "git-backend/repo/mergetool/config.h"
 #include "git-backend/repo/mergetool/stages.h"
 #include "git-backend/repo/mergetool_builtin.h"
+#include "git-backend/util/process.h"
 #include "git-backend/util/run_wrappers.h"
 
 #include <fmt/format.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
 
 namespace git_backend::repo {
@@ -156,6 +160,35 @@ Result<void> check_inside(fs::path const& path, fs::path const& workdir)
     return {};
 }
 
+// The tool gets a process group of its own, so that cancelling the operation ends the tool and whatever it started.
+// It has no time-out: the user may take as long as the merge needs.
+template<typename SpawnError>
+Result<foundation::process::CompletedProcess> run_until_exit_or_cancel(foundation::process::ProcessCommand const& command, SpawnError spawn_error)
+{
+    auto spawned = foundation::process::spawn_or_errno(command, { .process_group = foundation::process::NewProcessGroup::Yes });
+    if (!spawned)
+        return std::unexpected(spawn_error(spawned.error()));
+    foundation::process::Child& child = *spawned;
+    foundation::process::CompletedProcess done;
+    std::thread reader([&done, out = child.take_stdout(), err = child.take_stderr()]() mutable {
+        foundation::process::read_outputs_to_end(std::move(out), std::move(err), done);
+    });
+    std::optional<CancellationToken> operation;
+    if (auto context = foundation::git_operation::current())
+        operation = context->cancellation();
+    auto waited = util::process::wait(child, std::chrono::nanoseconds::max(), std::nullopt, operation);
+    // Ending the group closes the pipes the reader waits on.
+    if (!waited)
+        (void)util::process::end_group(child);
+    reader.join();
+    if (!waited)
+        return std::unexpected(waited.error());
+    if (waited->was_cancelled)
+        return std::unexpected(Error::cancelled());
+    done.status = waited->status;
+    return done;
+}
+
 Result<foundation::process::CompletedProcess> run_tool(MergetoolSettings const& settings, stages::StageFiles const& files,
     fs::path const& merged, bool base_present, std::string_view conflict_path, fs::path const& workdir)
 {
@@ -168,10 +201,7 @@ Result<foundation::process::CompletedProcess> run_tool(MergetoolSettings const& 
         command.set_env("LOCAL", files.local.native());
         command.set_env("REMOTE", files.remote.native());
         command.set_env("MERGED", merged.native());
-        auto done = foundation::process::run_to_completion(command);
-        if (!done)
-            return std::unexpected(Error::io_from_errno(done.error()));
-        return std::move(*done);
+        return run_until_exit_or_cancel(command, [](int code) { return Error::io_from_errno(code); });
     }
     auto key = mergetool_builtin::builtin_tool_key(settings.tool);
     mergetool_builtin::LaunchPaths paths { files.base, files.local, files.remote, merged };
@@ -180,11 +210,10 @@ Result<foundation::process::CompletedProcess> run_tool(MergetoolSettings const& 
     command.working_directory = workdir.native();
     for (auto const& arg : invocation.args)
         command.arg(arg);
-    auto done = foundation::process::run_to_completion(command);
-    if (!done)
-        return std::unexpected(Error::backend(fmt::format("Failed to launch mergetool '{}' ({}): {}", settings.tool, invocation.program,
-            foundation::process::os_error_text(done.error()))));
-    return std::move(*done);
+    return run_until_exit_or_cancel(command, [&](int code) {
+        return Error::backend(
+            fmt::format("Failed to launch mergetool '{}' ({}): {}", settings.tool, invocation.program, foundation::process::os_error_text(code)));
+    });
 }
 
 Result<void> stage_result(BackendRepo& repo, std::string_view path, bool removed)
