@@ -6,16 +6,20 @@
 #include "state/store/effects/change_request.h"
 #include "state/store/effects/clone.h"
 #include "state/store/effects/commit_loads.h"
+#include "state/store/effects/conflict_commands.h"
 #include "state/store/effects/failure_answers.h"
+#include "state/store/effects/history_commands.h"
 #include "state/store/effects/load_context.h"
 #include "state/store/effects/open_repo.h"
 #include "state/store/effects/patch_commands.h"
 #include "state/store/effects/persist.h"
+#include "state/store/effects/ref_commands.h"
 #include "state/store/effects/remote_commands.h"
 #include "state/store/effects/repo_actions.h"
 #include "state/store/effects/repo_load.h"
 #include "state/store/effects/routing.h"
 #include "state/store/effects/selected_diff.h"
+#include "state/store/effects/worktree_commands.h"
 #include "state/store/effects/worktree_dirty.h"
 #include "state/store/repo_load_trace.h"
 
@@ -113,6 +117,9 @@ void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
         repo_actions::schedule_local_action(pool, context.repo_handles, std::move(sender), std::move(effect));
         return;
     }
+    if (ref_commands::schedule(pool, context.repo_handles, sender, effect) || history_commands::schedule(pool, context.repo_handles, sender, effect)
+        || conflict_commands::schedule(pool, context.repo_handles, sender, effect) || worktree_commands::schedule(pool, context.repo_handles, sender, effect))
+        return;
     if (repo_load::is_setup_load(effect.kind())) {
         repo_load::schedule_commit_load(pool, context.repo_handles, [&](RepoId) { return sender; }, std::move(effect));
         return;
