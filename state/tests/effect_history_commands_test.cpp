@@ -54,6 +54,7 @@ TEST(HistoryCommandJobs, AMergeWithConflictsPausesAndIsAborted)
 
     FinishedCommand merge = run_command(scheduler, Effect(effect::MergeRef { id, "side" }));
     EXPECT_EQ(merge.started.label, "Merge");
+    EXPECT_EQ(merge.started.context, std::optional<std::string>("side → current branch"));
     EXPECT_EQ(merge.outcome, GitOperationOuterOutcome::Failed);
     EXPECT_EQ(merge.command.debug_text(), RepoCommandKind(repo_command::MergeRef { "side" }).debug_text());
     ASSERT_NE(merge.result.error().git_failure(), nullptr) << merge.error_text();
@@ -86,12 +87,14 @@ TEST(HistoryCommandJobs, ACherryPickConflictPausesAndContinues)
 
     FinishedCommand pick = run_command(scheduler, Effect(effect::CherryPickCommit { id, CommitId(d.side), true, std::nullopt, "change on side" }));
     EXPECT_EQ(pick.started.label, "Cherry-pick");
+    EXPECT_EQ(pick.started.context, std::optional<std::string>("change on side"));
     EXPECT_EQ(pick.outcome, GitOperationOuterOutcome::Failed);
     EXPECT_EQ(pick.command.debug_text(), RepoCommandKind(repo_command::CherryPick { CommitId(d.side), true, std::nullopt, "change on side" }).debug_text());
     EXPECT_TRUE(d.in_progress("CHERRY_PICK_HEAD"));
 
     FinishedCommand theirs = run_command(scheduler, Effect(effect::CheckoutConflictSide { id, "conflict.txt", ConflictSide::Theirs }));
     EXPECT_EQ(theirs.started.label, "Resolve conflict");
+    EXPECT_EQ(theirs.started.context, std::optional<std::string>("conflict.txt · theirs"));
     ASSERT_EQ(theirs.outcome, GitOperationOuterOutcome::Succeeded) << theirs.error_text();
     EXPECT_EQ(d.unmerged(), "");
     EXPECT_EQ(d.repo.read("conflict.txt"), "line 1\nside's change\nline 3\n");

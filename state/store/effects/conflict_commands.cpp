@@ -1,6 +1,6 @@
 #include "state/store/effects/conflict_commands.h"
 
-#include "state/store/effects/command_job.h"
+#include "state/store/effects/repo_commands.h"
 
 namespace state::store::effects::conflict_commands {
 
@@ -13,8 +13,8 @@ namespace state::store::effects::conflict_commands {
 
 bool schedule(TaskExecutor const& pool, RepoHandles const& handles, StoreWorkerSender& sender, Effect& effect)
 {
-    auto queue = [&](RepoId repo_id, RepoCommandKind command, command_job::CommandRun run) {
-        command_job::schedule_command(pool, handles, std::move(sender), repo_id, std::move(command), std::move(run));
+    auto queue = [&](RepoId repo_id, RepoCommandKind command, repo_commands::CommandRun run) {
+        repo_commands::schedule_repo_command(pool, handles, std::move(sender), repo_id, std::move(command), std::move(run));
     };
     switch (effect.kind()) {
     CASE(CheckoutConflictSide)

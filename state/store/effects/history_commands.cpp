@@ -5,7 +5,7 @@
 
 #include "state/store/effects/history_commands.h"
 
-#include "state/store/effects/command_job.h"
+#include "state/store/effects/repo_commands.h"
 
 namespace state::store::effects::history_commands {
 
@@ -24,8 +24,8 @@ namespace state::store::effects::history_commands {
 
 bool schedule(TaskExecutor const& pool, RepoHandles const& handles, StoreWorkerSender& sender, Effect& effect)
 {
-    auto queue = [&](RepoId repo_id, RepoCommandKind command, command_job::CommandRun run, std::optional<StagedGitAuth> auth = std::nullopt) {
-        command_job::schedule_command(pool, handles, std::move(sender), repo_id, std::move(command), std::move(run), std::move(auth));
+    auto queue = [&](RepoId repo_id, RepoCommandKind command, repo_commands::CommandRun run, std::optional<StagedGitAuth> auth = std::nullopt) {
+        repo_commands::schedule_repo_command(pool, handles, std::move(sender), repo_id, std::move(command), std::move(run), std::move(auth));
     };
     switch (effect.kind()) {
     MERGE(MergeRef, merge_ref_with_output)
