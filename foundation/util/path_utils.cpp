@@ -75,6 +75,20 @@ bool same_components(std::filesystem::path const& a, std::filesystem::path const
     return x.done() && y.done();
 }
 
+std::strong_ordering compare_components(std::filesystem::path const& a, std::filesystem::path const& b)
+{
+    ComponentCursor x(a), y(b);
+    for (; !x.done() && !y.done(); x.advance(), y.advance()) {
+        bool x_root = x.current().has_root_directory();
+        bool y_root = y.current().has_root_directory();
+        if (x_root != y_root)
+            return x_root ? std::strong_ordering::less : std::strong_ordering::greater;
+        if (auto order = x.current().native() <=> y.current().native(); order != 0)
+            return order;
+    }
+    return !x.done() ? std::strong_ordering::greater : (!y.done() ? std::strong_ordering::less : std::strong_ordering::equal);
+}
+
 std::filesystem::path strip_windows_verbatim_prefix(std::filesystem::path path)
 {
     return path;

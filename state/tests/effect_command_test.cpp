@@ -260,6 +260,8 @@ TEST(CommandContext, EveryKindNamesWhatItActsOn)
         { cmd::RebuildCommitGraph { Box<RepoCommandKind>(RepoCommandKind(cmd::Push {})) }, "Then retry: Push" },
         // A line feed inside a name becomes one space.
         { cmd::UnsetUpstreamBranch { "fe\nature" }, "fe ature" },
+        // No space is added after white space that is already there, a no-break space included.
+        { cmd::UnsetUpstreamBranch { "a\u00a0\r\nb" }, "a\u00a0b" },
         { cmd::DeleteTag { "" }, std::nullopt },
     };
     for (auto const& c : cases) {

@@ -5,6 +5,7 @@
 
 #include "foundation/auth/staging.h"
 #include "foundation/process/output_text.h"
+#include "foundation/util/path_utils.h"
 #include "state/name_summary/name_summary.h"
 #include "state/session/path_keys.h"
 #include "state/store/effects/repo_task.h"
@@ -75,13 +76,16 @@ std::optional<std::string> paths_context(std::vector<std::filesystem::path> cons
     return fmt::format("{} files: {}", texts.size(), name_summary::elide_names(texts, ", "));
 }
 
-// Sorted, with paths that name the same file once.
+// Sorted component by component, each path once (repeated separators, "." parts and a
+// trailing separator do not count), in the spelling that came first.
 std::vector<std::filesystem::path> dedup_paths(std::vector<std::filesystem::path> paths)
 {
-    for (auto& path : paths)
-        path = path.lexically_normal();
-    std::sort(paths.begin(), paths.end());
-    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    using foundation::path_utils::compare_components;
+    using foundation::path_utils::same_components;
+    if (paths.size() < 2)
+        return paths;
+    std::stable_sort(paths.begin(), paths.end(), [](auto const& a, auto const& b) { return compare_components(a, b) < 0; });
+    paths.erase(std::unique(paths.begin(), paths.end(), [](auto const& a, auto const& b) { return same_components(a, b); }), paths.end());
     return paths;
 }
 
@@ -232,10 +236,10 @@ void schedule_local_action(TaskExecutor const& pool, RepoHandles const& handles,
             [id = e.commit_id](GitRepository& repo) { return repo.revert(id); });
     END
     CASE(Stash)
-        std::optional<std::string> context = util::message_subject(e.message);
-        if (!context)
-            context = e.include_untracked ? "Stash including untracked files" : "Stash changes";
-        action(pool, handles, std::move(sender), e.repo_id, K::Stash, std::move(context),
+        std::string subject = util::message_subject(e.message).value_or("Working tree changes");
+        if (e.include_untracked)
+            subject += " · including untracked files";
+        action(pool, handles, std::move(sender), e.repo_id, K::Stash, util::single_line_context(std::move(subject)),
             [message = e.message, untracked = e.include_untracked](GitRepository& repo) { return repo.stash_create(message, untracked); },
             [](StoreWorkerSender const& to, RepoId repo_id, bool succeeded) {
                 if (succeeded)
@@ -247,13 +251,18 @@ void schedule_local_action(TaskExecutor const& pool, RepoHandles const& handles,
             [index = e.index](GitRepository& repo) { return repo.stash_apply(index); });
     END
     CASE(PopStash)
-        // Popping is applying, then dropping only what applied cleanly.
+        // Popping is applying, then dropping only what applied cleanly; the list changed once the apply did.
+        auto applied = std::make_shared<std::atomic<bool>>(false);
         action(pool, handles, std::move(sender), e.repo_id, K::PopStash, fmt::format("stash@{{{}}}", e.index),
-            [index = e.index](GitRepository& repo) -> Result<void> {
+            [index = e.index, applied](GitRepository& repo) -> Result<void> {
                 TRY(repo.stash_apply(index));
+                applied->store(true);
                 return repo.stash_drop(index);
             },
-            [](StoreWorkerSender const& to, RepoId repo_id, bool) { util::send_or_log(to, Msg(message::LoadStashes { repo_id })); });
+            [applied](StoreWorkerSender const& to, RepoId repo_id, bool) {
+                if (applied->load())
+                    util::send_or_log(to, Msg(message::LoadStashes { repo_id }));
+            });
     END
     CASE(DropStash)
         action(pool, handles, std::move(sender), e.repo_id, K::DropStash, fmt::format("stash@{{{}}}", e.index),

@@ -165,6 +165,7 @@ std::optional<std::string> single_line(std::string_view text)
 {
     std::string out;
     bool pending_separator = false;
+    bool ends_in_white = false; // the last character copied is white space, such as U+00A0
     for (size_t at = 0; at < text.size();) {
         auto lead = static_cast<unsigned char>(text[at]);
         size_t length = std::min(utf8_length(lead), text.size() - at);
@@ -175,10 +176,12 @@ std::optional<std::string> single_line(std::string_view text)
             pending_separator = pending_separator || !out.empty();
             continue;
         }
-        if (pending_separator && !is_white_space(character) && !out.empty() && out.back() != ' ')
+        bool white = is_white_space(character);
+        if (pending_separator && !white && !ends_in_white)
             out.push_back(' ');
         pending_separator = false;
         out.append(character);
+        ends_in_white = white;
     }
     std::string_view trimmed = paths::trim_unicode_whitespace(out);
     if (trimmed.empty())
