@@ -334,9 +334,10 @@ AppStore AppStore::create(std::shared_ptr<GitBackend> backend, AppState initial,
     auto credentials = std::make_shared<CredentialsCell>();
 
     // Detached: nobody joins the worker; a stop ends it. Failing to start it is fatal.
-    std::thread(worker::run, backend, state, sender, std::move(event_sender), std::move(command_receiver), credentials,
-        std::move(services))
-        .detach();
+    std::thread worker_thread(worker::run, backend, state, sender, std::move(event_sender), std::move(command_receiver), credentials,
+        std::move(services));
+    set_kernel_thread_name(worker_thread, "quillmere-store-worker");
+    worker_thread.detach();
 
     auto lifetime = std::make_shared<StorePublicLifetime>(sender);
     return AppStore(std::move(sender), std::move(state), std::move(backend), std::move(credentials), std::move(lifetime),

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 using namespace state;
@@ -32,20 +33,28 @@ AppStore running_store(AppState initial)
     return AppStore::create(std::make_shared<git_backend::BackendGit>(), std::move(initial), std::move(services));
 }
 
-size_t thread_count()
+// The threads a store names: its worker and the threads of its four pools (the kernel keeps the tail of a name).
+size_t store_thread_count()
 {
     size_t count = 0;
-    for ([[maybe_unused]] auto const& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
+    for (auto const& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        for (std::string_view prefix : { "worker", "primary-", "repo-load-", "metadata-", "ssion-persist-" }) {
+            if (name.starts_with(prefix))
+                ++count;
+        }
+    }
     return count;
 }
 
-// Waits, generously, until the process runs no more threads than `expected`.
-bool threads_end_at(size_t expected)
+// Waits, generously, until no thread of a store is left.
+bool store_threads_end()
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (thread_count() <= expected)
+        if (store_thread_count() == 0)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -56,16 +65,16 @@ bool threads_end_at(size_t expected)
 
 TEST(StoreStop, NoWorkerOrPoolThreadOutlivesTheStore)
 {
-    size_t before = thread_count();
+    ASSERT_EQ(store_thread_count(), 0u);
     {
         AppState initial = AppState::new_window(available_git());
         initial.repos.push_back(RepoState::new_opening(RepoId { 1 }, "/nonexistent/quillmere-store-stop"));
         AppStore store = running_store(std::move(initial));
-        EXPECT_GT(thread_count(), before);
+        EXPECT_GT(store_thread_count(), 0u);
         // Work on the pools when the store stops: loads answered by jobs.
         store.dispatch(Msg(message::RefreshBranches { RepoId { 1 } }));
         ASSERT_TRUE(wait_for(store, [](AppState const& state) { return state.repo(RepoId { 1 })->branches.is_failed(); }));
         store.dispatch(Msg(message::RefreshBranches { RepoId { 1 } }));
     }
-    EXPECT_TRUE(threads_end_at(before)) << thread_count() << " threads, " << before << " before the store";
+    EXPECT_TRUE(store_threads_end()) << store_thread_count() << " threads of the store are left";
 }

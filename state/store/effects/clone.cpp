@@ -45,8 +45,9 @@ struct Registry {
 
 Registry& registry()
 {
-    static Registry instance;
-    return instance;
+    // Never destroyed: a detached pool thread may release its registration while the process exits.
+    static Registry* instance = new Registry;
+    return *instance;
 }
 
 // Ties the registry entry to the clone job: the entry goes with the job, unless a newer clone of the same path replaced it.

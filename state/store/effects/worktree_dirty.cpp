@@ -40,8 +40,9 @@ struct HandleCache {
 
 HandleCache& handle_cache()
 {
-    static HandleCache cache;
-    return cache;
+    // Never destroyed: a detached pool thread may still scan while the process exits.
+    static HandleCache* cache = new HandleCache;
+    return *cache;
 }
 
 // Makes room for one more entry: the repository with the most entries gives one up (ties: the one being
