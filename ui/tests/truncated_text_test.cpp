@@ -33,9 +33,9 @@ struct Rows {
         for (size_t i = 0; i < texts.size(); ++i) {
             auto row = TruncatedText::new_(texts[i]).mode(mode).id(ElementId("row", i));
             if (group_for_rows)
-                std::move(row).alignment_group(group_for_rows);
+                row = std::move(row).alignment_group(group_for_rows);
             if (tooltip)
-                std::move(row).tooltip_host(*tooltip).tooltip_when_truncated();
+                row = std::move(row).tooltip_host(*tooltip).tooltip_when_truncated();
             column.add_child(div().w(px(width)).flex_row().child(std::move(row).flex(TruncatedTextFlex::Fill).render(cx.entity_id())));
         }
         return into_any(div().size_full().child(std::move(column)));

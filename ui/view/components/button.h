@@ -36,25 +36,25 @@ class Button {
 public:
     static Button new_(foundation::SharedString id, foundation::SharedString label);
 
-    Button&& icon(toolkit::AnyElement icon) && { m_icon = std::make_shared<toolkit::AnyElement>(std::move(icon)); return std::move(*this); }
-    Button&& end_slot(toolkit::AnyElement slot) && { m_end_slot = std::make_shared<toolkit::AnyElement>(std::move(slot)); return std::move(*this); }
-    Button&& end_slot_separator(bool on = true) && { m_end_slot_separator = on; return std::move(*this); }
-    Button&& variant(ButtonVariant v) && { m_variant = v; return std::move(*this); }
-    Button&& text_size(float px) && { m_text_size = px; return std::move(*this); }
-    Button&& font_weight(uint16_t weight) && { m_font_weight = weight; return std::move(*this); }
-    Button&& height(float px) && { m_height = px; return std::move(*this); }
-    Button&& full_width(bool on = true) && { m_full_width = on; return std::move(*this); }
-    Button&& corners(ButtonCorners c) && { m_corners = c; return std::move(*this); }
-    Button&& focus_handle(toolkit::FocusHandle handle) && { m_focus_handle = std::move(handle); return std::move(*this); }
-    Button&& skip_tab_stop(bool on = true) && { m_skip_tab_stop = on; return std::move(*this); }
-    Button&& selected(bool on = true) && { m_selected = on; return std::move(*this); }
-    Button&& disabled(bool on = true) && { m_disabled = on; return std::move(*this); }
-    Button&& borderless(bool on = true) && { m_borderless = on; return std::move(*this); }
-    Button&& static_border(bool on = true) && { m_static_border = on; return std::move(*this); }
-    Button&& selected_background(toolkit::Rgba c) && { m_selected_background = c; return std::move(*this); }
-    Button&& background(toolkit::Rgba c) && { m_background = c; return std::move(*this); }
-    Button&& hover_background(toolkit::Rgba c) && { m_hover_background = c; return std::move(*this); }
-    Button&& text_color(toolkit::Rgba c) && { m_text_color = c; return std::move(*this); }
+    Button icon(toolkit::AnyElement icon) && { m_icon = std::make_shared<toolkit::AnyElement>(std::move(icon)); return std::move(*this); }
+    Button end_slot(toolkit::AnyElement slot) && { m_end_slot = std::make_shared<toolkit::AnyElement>(std::move(slot)); return std::move(*this); }
+    Button end_slot_separator(bool on = true) && { m_end_slot_separator = on; return std::move(*this); }
+    Button variant(ButtonVariant v) && { m_variant = v; return std::move(*this); }
+    Button text_size(float px) && { m_text_size = px; return std::move(*this); }
+    Button font_weight(uint16_t weight) && { m_font_weight = weight; return std::move(*this); }
+    Button height(float px) && { m_height = px; return std::move(*this); }
+    Button full_width(bool on = true) && { m_full_width = on; return std::move(*this); }
+    Button corners(ButtonCorners c) && { m_corners = c; return std::move(*this); }
+    Button focus_handle(toolkit::FocusHandle handle) && { m_focus_handle = std::move(handle); return std::move(*this); }
+    Button skip_tab_stop(bool on = true) && { m_skip_tab_stop = on; return std::move(*this); }
+    Button selected(bool on = true) && { m_selected = on; return std::move(*this); }
+    Button disabled(bool on = true) && { m_disabled = on; return std::move(*this); }
+    Button borderless(bool on = true) && { m_borderless = on; return std::move(*this); }
+    Button static_border(bool on = true) && { m_static_border = on; return std::move(*this); }
+    Button selected_background(toolkit::Rgba c) && { m_selected_background = c; return std::move(*this); }
+    Button background(toolkit::Rgba c) && { m_background = c; return std::move(*this); }
+    Button hover_background(toolkit::Rgba c) && { m_hover_background = c; return std::move(*this); }
+    Button text_color(toolkit::Rgba c) && { m_text_color = c; return std::move(*this); }
 
     /// The button at the UI scale factor `scale`.
     toolkit::Div render(widget_kit::AppTheme const& theme, float scale) &&;

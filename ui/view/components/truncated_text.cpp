@@ -132,7 +132,7 @@ TruncatedText TruncatedText::new_(foundation::SharedString text)
     return t;
 }
 
-TruncatedText&& TruncatedText::highlights(widget_kit::HighlightList list) &&
+TruncatedText TruncatedText::highlights(widget_kit::HighlightList list) &&
 {
     m_highlights = std::make_shared<widget_kit::HighlightList const>(std::move(list));
     return std::move(*this);

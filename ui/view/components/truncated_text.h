@@ -25,17 +25,17 @@ class TruncatedText {
 public:
     static TruncatedText new_(foundation::SharedString text);
 
-    TruncatedText&& highlights(widget_kit::HighlightList list) &&;
-    TruncatedText&& focus(widget_kit::TruncationRange range) && { m_focus = range; return std::move(*this); }
-    TruncatedText&& mode(widget_kit::TruncationMode mode) && { m_mode = mode; return std::move(*this); }
-    TruncatedText&& text_size(toolkit::Dim size) && { m_text_size = size; return std::move(*this); }
-    TruncatedText&& font_weight(uint16_t weight) && { m_font_weight = weight; return std::move(*this); }
-    TruncatedText&& text_color(toolkit::Rgba color) && { m_text_color = color; return std::move(*this); }
-    TruncatedText&& alignment_group(widget_kit::SharedAlignmentGroup group) && { m_alignment_group = std::move(group); return std::move(*this); }
-    TruncatedText&& tooltip_host(toolkit::WeakEntity<TooltipHost> host) && { m_tooltip_host = std::move(host); return std::move(*this); }
-    TruncatedText&& tooltip_when_truncated(bool on = true) && { m_tooltip_when_truncated = on; return std::move(*this); }
-    TruncatedText&& id(toolkit::ElementId id) && { m_id = std::move(id); return std::move(*this); }
-    TruncatedText&& flex(TruncatedTextFlex flex) && { m_flex = flex; return std::move(*this); }
+    TruncatedText highlights(widget_kit::HighlightList list) &&;
+    TruncatedText focus(widget_kit::TruncationRange range) && { m_focus = range; return std::move(*this); }
+    TruncatedText mode(widget_kit::TruncationMode mode) && { m_mode = mode; return std::move(*this); }
+    TruncatedText text_size(toolkit::Dim size) && { m_text_size = size; return std::move(*this); }
+    TruncatedText font_weight(uint16_t weight) && { m_font_weight = weight; return std::move(*this); }
+    TruncatedText text_color(toolkit::Rgba color) && { m_text_color = color; return std::move(*this); }
+    TruncatedText alignment_group(widget_kit::SharedAlignmentGroup group) && { m_alignment_group = std::move(group); return std::move(*this); }
+    TruncatedText tooltip_host(toolkit::WeakEntity<TooltipHost> host) && { m_tooltip_host = std::move(host); return std::move(*this); }
+    TruncatedText tooltip_when_truncated(bool on = true) && { m_tooltip_when_truncated = on; return std::move(*this); }
+    TruncatedText id(toolkit::ElementId id) && { m_id = std::move(id); return std::move(*this); }
+    TruncatedText flex(TruncatedTextFlex flex) && { m_flex = flex; return std::move(*this); }
 
     /// The clipping box holding the line; `host` is the entity of the view
     /// that renders it, asked to redraw when an alignment group learns its anchor.
