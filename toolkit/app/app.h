@@ -50,6 +50,9 @@ public:
     T& global();
     template<typename T>
     bool has_global() const { return m_globals.contains(std::type_index(typeid(T))); }
+    /// Drops the global (and what it holds); the next read creates the default again.
+    template<typename T>
+    void remove_global() { m_globals.erase(std::type_index(typeid(T))); }
     /// Replaces the global and notifies its observers.
     template<typename T>
     void set_global(T value);

@@ -1,5 +1,7 @@
 #include "toolkit/window/window.h"
 
+#include "toolkit/window/frame_profiler.h"
+
 #include "toolkit/element/style.h"
 #include "toolkit/input/drag.h"
 
@@ -34,6 +36,9 @@ bool Window::open_platform_window()
 
 void Window::mark_dirty()
 {
+    if (!m_wait_start)
+        m_wait_start = m_app.clock().now();
+    ++m_invalidations;
     m_dirty = true;
     m_app.platform().wake();
 }
@@ -70,6 +75,9 @@ void Window::draw()
     m_dirty = false;
     m_animation_requested = false;
     ++m_frame;
+    Instant const draw_start = m_app.clock().now();
+    auto const wait_start = std::exchange(m_wait_start, std::nullopt);
+    uint64_t const invalidations = std::exchange(m_invalidations, 0);
 
     // Last frame's elements go before the arena they live in is reused.
     m_deferred.clear();
@@ -102,6 +110,8 @@ void Window::draw()
     // Element state nobody asked for this frame is dropped.
     m_element_state.drop_unused(m_frame);
     m_drawing = false;
+    if (auto& profiler = m_app.global<FrameProfiler>(); profiler.enabled())
+        profiler.record({ m_id, draw_start, m_app.clock().now(), wait_start, invalidations });
 
     if (!m_next_frame_callbacks.empty()) {
         auto callbacks = std::move(m_next_frame_callbacks);

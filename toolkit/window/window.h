@@ -295,6 +295,9 @@ private:
     bool m_animation_requested = false;
     bool m_dirty = true;
     bool m_drawing = false;
+    // For the frame profiler: since when the window waits for a frame, and how often it was invalidated.
+    std::optional<Instant> m_wait_start;
+    uint64_t m_invalidations = 0;
     bool m_closing = false;
     bool m_active = false;
     uint64_t m_frame = 0;
