@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace toolkit {
 
@@ -274,11 +276,21 @@ SdlWindow* window_for(uint32_t window_id)
 
 }
 
-SdlPlatform::SdlPlatform()
+SdlPlatform::SdlPlatform(std::string const& app_id)
 {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // SDL 2 takes the class name of its windows from these variables while its
+    // driver starts (else from the executable's name); they are set only for
+    // that moment, so that programs we start do not inherit them.
+    std::vector<char const*> set_here;
+    for (char const* name : { "SDL_VIDEO_WAYLAND_WMCLASS", "SDL_VIDEO_X11_WMCLASS" })
+        if (!std::getenv(name) && !app_id.empty() && setenv(name, app_id.c_str(), 1) == 0)
+            set_here.push_back(name);
+    int const started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    for (char const* name : set_here)
+        unsetenv(name);
+    if (started != 0) {
         m_error = SDL_GetError();
         return;
     }

@@ -20,7 +20,10 @@ namespace toolkit {
 
 class SdlPlatform final : public Platform {
 public:
-    SdlPlatform();
+    /// `app_id` names the application to the desktop (Wayland's application
+    /// id, X11's WM_CLASS) for every window of the process: SDL 2 reads it once,
+    /// when its video driver starts.
+    explicit SdlPlatform(std::string const& app_id = "quillmere");
     ~SdlPlatform() override;
 
     /// Whether SDL started (false without a display); see `error()`.

@@ -83,7 +83,7 @@ std::expected<void, UiLaunchError> run_windowed_app(std::shared_ptr<foundation::
         if (auto data = state::dirs::app_data_dir())
             widget_kit::set_user_themes_dir(*data / "themes");
 
-    SdlPlatform platform;
+    SdlPlatform platform(config.app_id);
     if (!platform.is_ready())
         return std::unexpected(UiLaunchError { "failed to open main Quillmere window: " + platform.error(), {}, false });
     App app(platform);
