@@ -171,7 +171,8 @@ struct ConflictState {
     ConflictFileLoadMode load_mode = ConflictFileLoadMode::CurrentOnly;
     Loadable<std::optional<Shared<ConflictFile>>> file;
     std::optional<ConflictSession> session;
-    std::optional<ConflictSession> previous_session; // kept by the merge-editor reducer
+    /// The session of the same target while it reloads, so that the new session can take over its decisions.
+    std::optional<ConflictSession> carried_session;
     std::optional<std::string> resolved_output; // kept by the merge-editor reducer
 
     // Copied and released out of line: the copy of every field is costly to compile.

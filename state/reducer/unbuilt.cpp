@@ -190,13 +190,6 @@ void worktree_dirty_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<s
 }
 }
 
-namespace conflict {
-void load_conflict_file(EffectList&, OpenRepos&, RepoId, Path, ConflictFileLoadMode) { handler_not_built("conflict::load_conflict_file"); }
-void conflict_file_loaded(EffectList&, OpenRepos&, RepoId, Path, foundation::Result<std::optional<ConflictFile>>, std::optional<ConflictSession>)
-{
-    handler_not_built("conflict::conflict_file_loaded");
-}
-}
 
 namespace file_browser {
 void load_file_browser(EffectList&, OpenRepos&, RepoId, FileSource) { handler_not_built("file_browser::load_file_browser"); }
@@ -264,25 +257,7 @@ void submodule_trust_checked(EffectList&, AppState&, RepoId, SubmoduleTrustPromp
 }
 
 namespace merge_editor {
-void set_hide_resolved(EffectList&, OpenRepos&, RepoId, RepoPath, bool) { handler_not_built("merge_editor::set_hide_resolved"); }
-void apply_bulk_choice(EffectList&, OpenRepos&, RepoId, RepoPath, ConflictBulkChoice, ConflictBulkScope) { handler_not_built("merge_editor::apply_bulk_choice"); }
-void set_region_choice_inline(OpenRepos&, RepoId, RepoPath const&, uint64_t, ConflictRegionChoice) { handler_not_built("merge_editor::set_region_choice_inline"); }
-void toggle_region_source(EffectList&, OpenRepos&, RepoId, RepoPath, uint64_t, MergeSource) { handler_not_built("merge_editor::toggle_region_source"); }
-void replace_region_selection(EffectList&, OpenRepos&, RepoId, RepoPath, uint64_t, OrderedSelection)
-{
-    handler_not_built("merge_editor::replace_region_selection");
-}
-void toggle_plan_block_source(EffectList&, OpenRepos&, RepoId, RepoPath, MergeBlockId, MergeSource) { handler_not_built("merge_editor::toggle_plan_block_source"); }
-void replace_plan_block_selection(EffectList&, OpenRepos&, RepoId, RepoPath, MergeBlockId, OrderedSelection)
-{
-    handler_not_built("merge_editor::replace_plan_block_selection");
-}
-void sync_region_resolutions(EffectList&, OpenRepos&, RepoId, RepoPath, std::vector<ConflictRegionResolutionUpdate>)
-{
-    handler_not_built("merge_editor::sync_region_resolutions");
-}
 void apply_autosolve(EffectList&, OpenRepos&, RepoId, RepoPath, ConflictAutosolveMode, bool) { handler_not_built("merge_editor::apply_autosolve"); }
-void reset_resolutions_inline(OpenRepos&, RepoId, RepoPath const&) { handler_not_built("merge_editor::reset_resolutions_inline"); }
 void restructure(EffectList&, OpenRepos&, RepoId, RepoPath, uint64_t, uint64_t, ConflictRegionEdit) { handler_not_built("merge_editor::restructure"); }
 void add_manual_alignment(EffectList&, OpenRepos&, RepoId, RepoPath, ManualAlignment, uint64_t) { handler_not_built("merge_editor::add_manual_alignment"); }
 void clear_manual_alignments(EffectList&, OpenRepos&, RepoId, RepoPath, uint64_t) { handler_not_built("merge_editor::clear_manual_alignments"); }

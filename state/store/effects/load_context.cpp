@@ -105,13 +105,7 @@ std::optional<std::pair<DiffTarget, uint64_t>> selected_diff_target(StateLock co
 
 std::optional<std::filesystem::path> selected_conflict_file_path(StateLock const& state, RepoId repo_id)
 {
-    // The resolver shows the work-tree file the diff pane has selected.
-    return read_repo(state, repo_id, [](RepoState const& repo) -> std::optional<std::filesystem::path> {
-        auto const& target = repo.diff.target;
-        if (!target || !std::holds_alternative<DiffTarget::WorkingTree>(target->value))
-            return std::nullopt;
-        return target->path();
-    });
+    return read_repo(state, repo_id, [](RepoState const& repo) { return repo.conflict.target; });
 }
 
 std::optional<InlineSubmoduleSelection> selected_inline_submodule_diff(StateLock const& state, RepoId repo_id)

@@ -1,0 +1,31 @@
+#pragma once
+
+// What every merge-editor handler checks first: the repository is open and
+// its resolver shows the file, with a session of that file.
+
+#include "state/reducer/conflict_reload.h"
+#include "state/reducer/steps.h"
+
+namespace state::reducer::merge_editor {
+
+/// The repository, when it is open and its resolver shows `path`.
+inline RepoState* editor_repo(std::vector<RepoState>& repos, RepoId repo_id, std::filesystem::path const& path)
+{
+    RepoState* repo = find_repo(repos, repo_id);
+    return repo && util::editor_has_open(*repo, path) ? repo : nullptr;
+}
+
+/// The session of `path` in a resolver that shows it; null otherwise.
+inline ConflictSession* editor_session(RepoState* repo, std::filesystem::path const& path)
+{
+    if (!repo || !repo->conflict.session || !same_path(repo->conflict.session->path, path))
+        return nullptr;
+    return &*repo->conflict.session;
+}
+
+inline ConflictSession* editor_session(std::vector<RepoState>& repos, RepoId repo_id, std::filesystem::path const& path)
+{
+    return editor_session(editor_repo(repos, repo_id, path), path);
+}
+
+}
