@@ -29,3 +29,13 @@ inline ConflictSession* editor_session(std::vector<RepoState>& repos, RepoId rep
 }
 
 }
+
+namespace state::reducer::merge_editor {
+
+/// The text the sources produce in this region, one after another; none when one is not a side of it.
+std::optional<std::string> text_for(foundation::conflict_session::ConflictRegion const& region, OrderedSelection const& sources);
+
+/// The first source list, in a fixed order, that produces exactly `text` in this region.
+std::optional<OrderedSelection> sources_producing(foundation::conflict_session::ConflictRegion const& region, std::string_view text);
+
+}

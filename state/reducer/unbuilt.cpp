@@ -256,13 +256,6 @@ void submodule_trust_checked(EffectList&, AppState&, RepoId, SubmoduleTrustPromp
     handler_not_built("reducer::submodule_trust_checked");
 }
 
-namespace merge_editor {
-void apply_autosolve(EffectList&, OpenRepos&, RepoId, RepoPath, ConflictAutosolveMode, bool) { handler_not_built("merge_editor::apply_autosolve"); }
-void restructure(EffectList&, OpenRepos&, RepoId, RepoPath, uint64_t, uint64_t, ConflictRegionEdit) { handler_not_built("merge_editor::restructure"); }
-void add_manual_alignment(EffectList&, OpenRepos&, RepoId, RepoPath, ManualAlignment, uint64_t) { handler_not_built("merge_editor::add_manual_alignment"); }
-void clear_manual_alignments(EffectList&, OpenRepos&, RepoId, RepoPath, uint64_t) { handler_not_built("merge_editor::clear_manual_alignments"); }
-}
-
 namespace completions {
 void repo_action_finished(EffectList&, AppState&, RepoId, RepoActionKind, foundation::Result<void>) { handler_not_built("completions::repo_action_finished"); }
 }
