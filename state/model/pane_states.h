@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace state {
@@ -33,9 +34,10 @@ struct CommitMultiSelection {
 
 /// The message preview of a squash.
 struct SquashPreview {
+    std::string subject;
+    std::string body;
     CommitId oldest;
     CommitId head;
-    std::string message;
 
     bool operator==(SquashPreview const&) const = default;
 };
@@ -69,6 +71,11 @@ struct HistoryState {
     std::optional<std::pair<CommitId, bool>> commit_push_state;
     Loadable<Shared<std::vector<CommitFileChange>>> range_files;
     Loadable<SquashPreview> squash_preview;
+    /// The (oldest, newest) run a preview was asked for; a preview of any other run is ignored.
+    std::optional<std::pair<CommitId, CommitId>> squash_preview_key;
+    uint64_t squash_preview_rev = 0;
+    /// The arriving preview becomes the squash's message at once (the quick squash).
+    bool squash_on_preview = false;
     std::unordered_map<CommitId, foundation::SharedString> commit_messages;
     uint64_t commit_messages_rev = 0;
     std::optional<std::string> find_query; // kept by the history reducer; cleared on reopen

@@ -61,6 +61,8 @@ struct InteractiveRebaseSetup {
 struct InteractiveCherryPickSetup {
     std::vector<InteractiveRebaseEntry> entries;
     std::vector<std::pair<std::string, uint8_t>> source_colors;
+    /// The commits' messages and their order, asked for when the setup opens.
+    Loadable<Unit> messages = Loadable<Unit>::loading();
 };
 
 /// The state of one open repository.

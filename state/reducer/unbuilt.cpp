@@ -170,18 +170,6 @@ void worktree_numstat_loaded(EffectList&, OpenRepos&, RepoId, uint64_t, foundati
 }
 }
 
-namespace sequencer {
-void interactive_rebase_setup_loaded(EffectList&, OpenRepos&, RepoId, std::string, foundation::Result<std::vector<InteractiveRebaseEntry>>)
-{
-    handler_not_built("sequencer::interactive_rebase_setup_loaded");
-}
-void interactive_cherry_pick_messages_loaded(EffectList&, OpenRepos&, RepoId, std::vector<std::string>,
-    foundation::Result<std::vector<std::pair<std::string, std::string>>>)
-{
-    handler_not_built("sequencer::interactive_cherry_pick_messages_loaded");
-}
-}
-
 namespace worktrees {
 void load_worktree_dirty(EffectList&, OpenRepos&, RepoId) { handler_not_built("worktrees::load_worktree_dirty"); }
 void worktree_dirty_loaded(EffectList&, OpenRepos&, RepoId, foundation::Result<std::vector<WorktreeDirtySummary>>)
@@ -218,37 +206,6 @@ void all_files_loaded(EffectList&, OpenRepos&, RepoId, AllFilesSource, foundatio
 namespace nav {
 void viewer(EffectList&, OpenRepos&, RepoId, NavDirection) { handler_not_built("nav::viewer"); }
 void global(EffectList&, AppState&, RepoId, NavDirection) { handler_not_built("nav::global"); }
-}
-
-namespace actions {
-void open_interactive_cherry_pick_setup(EffectList&, OpenRepos&, RepoId, std::vector<InteractiveRebaseEntry>, std::vector<std::pair<std::string, uint8_t>>)
-{
-    handler_not_built("actions::open_interactive_cherry_pick_setup");
-}
-void squash_commits(EffectList&, AppState&, RepoId, CommitId, CommitId, std::string, uint64_t) { handler_not_built("actions::squash_commits"); }
-void drop_selected_commits(EffectList&, AppState&, RepoId) { handler_not_built("actions::drop_selected_commits"); }
-void move_selected_commits_down(EffectList&, AppState&, RepoId) { handler_not_built("actions::move_selected_commits_down"); }
-}
-
-namespace squash {
-void prepare_squash(EffectList&, OpenRepos&, RepoId) { handler_not_built("squash::prepare_squash"); }
-void squash_selected_commits(EffectList&, AppState&, RepoId) { handler_not_built("squash::squash_selected_commits"); }
-void squash_message_preview_loaded(EffectList&, AppState&, RepoId, CommitId, CommitId, foundation::Result<std::string>)
-{
-    handler_not_built("squash::squash_message_preview_loaded");
-}
-void squash_rebase_setup_loaded(EffectList&, AppState&, RepoId, std::string, CommitId, std::vector<CommitId>, CommitId, std::string, uint64_t,
-    foundation::Result<std::vector<InteractiveRebaseEntry>>)
-{
-    handler_not_built("squash::squash_rebase_setup_loaded");
-}
-}
-
-namespace rewrite {
-void rewrite_rebase_setup_loaded(EffectList&, AppState&, RepoId, std::string, CommitId, HistoryRewrite, foundation::Result<std::vector<InteractiveRebaseEntry>>)
-{
-    handler_not_built("rewrite::rewrite_rebase_setup_loaded");
-}
 }
 
 void submodule_trust_checked(EffectList&, AppState&, RepoId, SubmoduleTrustPromptOperation, foundation::Result<SubmoduleTrustDecision>)
