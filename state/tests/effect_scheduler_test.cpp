@@ -460,6 +460,26 @@ TEST(CloneRepo, AnAbortedCloneIntoAnExistingFolderLeavesTheFolder)
     EXPECT_TRUE(std::filesystem::is_directory(dest));
 }
 
+TEST(CloneRepo, AnAbortedCloneThatNeverStartedGitRemovesNothing)
+{
+    test_support::TempDir target;
+    std::filesystem::path dest = target / "made-meanwhile";
+    Scheduler scheduler(available_git());
+    HeldPool held(scheduler.pools.primary);
+    scheduler.schedule(Effect(effect::CloneRepo { "http://example.invalid/x.git", dest, std::nullopt }));
+    // Whatever appears at the destination before the job runs is not the clone's to remove.
+    std::filesystem::create_directory(dest);
+    scheduler.schedule(Effect(effect::AbortCloneRepo { dest }));
+    held.release();
+    drain(scheduler.pools.primary);
+    std::vector<Msg> messages = scheduler.sent_at_once();
+    ASSERT_EQ(messages.size(), 1u);
+    auto const* finished = messages.back().internal()->get_if<internal::CloneRepoFinished>();
+    ASSERT_NE(finished, nullptr) << messages.back().debug_text();
+    EXPECT_EQ(finished->result.error().display_text(), "unsupported clone URL scheme `http` (allowed: https, ssh, git, file)");
+    EXPECT_TRUE(std::filesystem::is_directory(dest));
+}
+
 TEST(CloneRepo, UrlsAreCheckedBeforeGitRuns)
 {
     struct Case {

@@ -107,8 +107,53 @@ std::string trim_end(std::string text)
     return text;
 }
 
-foundation::Result<CommandOutput> run_clone(StoreWorkerSender const& sender, ActiveClone& clone, std::string const& url,
-    std::filesystem::path const& dest, std::optional<StagedGitAuth> auth)
+// Removes what an aborted clone left at a destination that did not exist before it.
+std::optional<std::string> remove_partial_destination(std::filesystem::path const& dest)
+{
+    std::error_code error;
+    auto status = std::filesystem::symlink_status(dest, error);
+    if (error || status.type() == std::filesystem::file_type::not_found) {
+        if (error && error != std::errc::no_such_file_or_directory)
+            return fmt::format("clone aborted, but failed to inspect partially created destination `{}`: {}", dest.string(), error.message());
+        return std::nullopt;
+    }
+    if (status.type() == std::filesystem::file_type::directory)
+        std::filesystem::remove_all(dest, error);
+    else
+        std::filesystem::remove(dest, error);
+    if (error)
+        return fmt::format("clone aborted, but failed to remove partially created destination `{}`: {}", dest.string(), error.message());
+    return std::nullopt;
+}
+
+// What a finished git clone gives: its output, or why it failed.
+foundation::Result<CommandOutput> clone_result(foundation::Result<int> status, ActiveClone const& clone, std::string const& command_text,
+    std::string const& stdout_bytes, std::string stderr_bytes, askpass::AskPassScript const& script, std::optional<askpass::PromptAuth> const& prompt_auth)
+{
+    int exit_status = TRY(std::move(status));
+
+    askpass::append_host_prompt_to_stderr(stderr_bytes, script.host_prompt_log());
+    CommandOutput output { command_text, process::output_text::bytes_to_text_preserving_utf8(stdout_bytes),
+        process::output_text::bytes_to_text_preserving_utf8(stderr_bytes), process::exit_code_of(exit_status) };
+    if (output.exit_code == 0) {
+        askpass::remember_successful_prompt_auth(prompt_auth, script.passphrase_prompt_log());
+        return output;
+    }
+    if (clone.aborted.load(std::memory_order_acquire))
+        return std::unexpected(foundation::Error::backend("clone aborted"));
+    std::vector<std::string> details;
+    for (std::string* text : { &output.stdout_text, &output.stderr_text }) {
+        std::string trimmed = trim_end(*text);
+        if (!trimmed.empty())
+            details.push_back(std::move(trimmed));
+    }
+    if (details.empty())
+        return std::unexpected(foundation::Error::backend(fmt::format("{} failed", command_text)));
+    return std::unexpected(foundation::Error::backend(fmt::format("{} failed: {}", command_text, fmt::join(details, "\n"))));
+}
+
+foundation::Result<CommandOutput> run_git_clone(StoreWorkerSender const& sender, ActiveClone& clone, std::string const& url,
+    std::filesystem::path const& dest, std::optional<StagedGitAuth> auth, bool dest_existed)
 {
     if (auto refused = check_clone_url(url))
         return std::unexpected(std::move(*refused));
@@ -181,45 +226,13 @@ foundation::Result<CommandOutput> run_clone(StoreWorkerSender const& sender, Act
     }
     stdout_reader.join();
     progress.join();
-    int exit_status = TRY(std::move(status));
-
-    askpass::append_host_prompt_to_stderr(stderr_bytes, script.host_prompt_log());
-    CommandOutput output { command_text, process::output_text::bytes_to_text_preserving_utf8(stdout_bytes),
-        process::output_text::bytes_to_text_preserving_utf8(stderr_bytes), process::exit_code_of(exit_status) };
-    if (output.exit_code == 0) {
-        askpass::remember_successful_prompt_auth(prompt_auth, script.passphrase_prompt_log());
-        return output;
+    auto result = clone_result(std::move(status), clone, command_text, stdout_bytes, std::move(stderr_bytes), script, prompt_auth);
+    // Only a clone whose git ran can have left a partial destination; one that existed before is never touched.
+    if (!result && clone.aborted.load(std::memory_order_acquire) && !dest_existed) {
+        if (auto failed = remove_partial_destination(dest))
+            result = std::unexpected(foundation::Error::backend(std::move(*failed)));
     }
-    if (clone.aborted.load(std::memory_order_acquire))
-        return std::unexpected(foundation::Error::backend("clone aborted"));
-    std::vector<std::string> details;
-    for (std::string* text : { &output.stdout_text, &output.stderr_text }) {
-        std::string trimmed = trim_end(*text);
-        if (!trimmed.empty())
-            details.push_back(std::move(trimmed));
-    }
-    if (details.empty())
-        return std::unexpected(foundation::Error::backend(fmt::format("{} failed", command_text)));
-    return std::unexpected(foundation::Error::backend(fmt::format("{} failed: {}", command_text, fmt::join(details, "\n"))));
-}
-
-// Removes what an aborted clone left at a destination that did not exist before it.
-std::optional<std::string> remove_partial_destination(std::filesystem::path const& dest)
-{
-    std::error_code error;
-    auto status = std::filesystem::symlink_status(dest, error);
-    if (error || status.type() == std::filesystem::file_type::not_found) {
-        if (error && error != std::errc::no_such_file_or_directory)
-            return fmt::format("clone aborted, but failed to inspect partially created destination `{}`: {}", dest.string(), error.message());
-        return std::nullopt;
-    }
-    if (status.type() == std::filesystem::file_type::directory)
-        std::filesystem::remove_all(dest, error);
-    else
-        std::filesystem::remove(dest, error);
-    if (error)
-        return fmt::format("clone aborted, but failed to remove partially created destination `{}`: {}", dest.string(), error.message());
-    return std::nullopt;
+    return result;
 }
 
 }
@@ -298,11 +311,7 @@ void schedule_clone_repo(TaskExecutor const& pool, StoreWorkerSender sender, std
     auto registration = std::make_shared<Registration>(std::move(key), clone);
     pool.spawn([sender = std::move(sender), registration = std::move(registration), clone, url = std::move(url), dest = std::move(dest),
                    auth = std::move(auth), dest_existed]() mutable {
-        foundation::Result<CommandOutput> result = run_clone(sender, *clone, url, dest, std::move(auth));
-        if (!result && clone->aborted.load(std::memory_order_acquire) && !dest_existed) {
-            if (auto failed = remove_partial_destination(dest))
-                result = std::unexpected(foundation::Error::backend(fmt::format("{}; {}", result.error().display_text(), *failed)));
-        }
+        foundation::Result<CommandOutput> result = run_git_clone(sender, *clone, url, dest, std::move(auth), dest_existed);
         bool succeeded = result.has_value();
         util::send_or_log(sender, Msg(message::Internal { InternalMsg(internal::CloneRepoFinished { url, dest, std::move(result) }) }));
         if (succeeded)
