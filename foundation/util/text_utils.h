@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,14 @@ struct LineEndingCounts {
 };
 
 LineEndingCounts count_line_endings(std::string_view text);
+
+/// A view of the text lent to a call that takes an optional view; absent stays absent, never empty.
+inline std::optional<std::string_view> optional_view(std::optional<std::string> const& text)
+{
+    if (!text)
+        return std::nullopt;
+    return std::string_view(*text);
+}
 
 /// The text as one single-quoted POSIX shell word.
 std::string shell_single_quote(std::string_view text);

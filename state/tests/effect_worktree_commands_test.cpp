@@ -228,17 +228,59 @@ TEST(SubmoduleCommandJobs, ALocalSubmoduleIsAddedAndUpdatedOnlyAfterConsent)
     EXPECT_FALSE(std::filesystem::exists(super / "lib" / "lib.txt"));
 }
 
-TEST(SubmoduleCommandJobs, WithoutARepositoryNeitherCheckNorCommandAnswers)
+TEST(TrackedCommandJobs, WithoutARepositoryNoCommandOrCheckAnswers)
 {
     TestRepo repo = TestRepo::init();
     repo.commit_file("a.txt", "a\n", "first");
     Scheduler scheduler(available_git());
     RepoId gone { 9 };
-    scheduler.schedule(Effect(effect::CheckSubmoduleUpdateTrust { gone }));
-    scheduler.schedule(Effect(effect::CheckSubmoduleLoadTrust { gone, "lib" }));
-    scheduler.schedule(Effect(effect::UpdateSubmodules { gone, {}, std::nullopt }));
-    scheduler.schedule(Effect(effect::MergeAbort { gone }));
-    scheduler.schedule(Effect(effect::AddWorktree { gone, "/nowhere", std::nullopt }));
+    Effect const effects[] = {
+        effect::SetUpstreamBranch { gone, "main", "origin/main" },
+        effect::UnsetUpstreamBranch { gone, "main" },
+        effect::DeleteRemoteBranch { gone, "origin", "topic", std::nullopt },
+        effect::DeleteRemoteBranches { gone, "origin", { "topic" }, std::nullopt },
+        effect::PruneMergedBranches { gone },
+        effect::CreateTag { gone, "v1", "HEAD", std::nullopt, false },
+        effect::DeleteTag { gone, "v1" },
+        effect::PushTag { gone, "origin", "v1", false, std::nullopt },
+        effect::DeleteRemoteTag { gone, "origin", "v1", std::nullopt },
+        effect::PruneLocalTags { gone },
+        effect::AddRemote { gone, "origin", "/x.git" },
+        effect::RemoveRemote { gone, "origin" },
+        effect::SetRemoteUrl { gone, "origin", "/x.git", RemoteUrlKind::Fetch },
+        effect::RebuildCommitGraph { gone, Box<RepoCommandKind>(repo_command::FetchAll {}) },
+        effect::MergeRef { gone, "side" },
+        effect::MergeFastForward { gone, "side" },
+        effect::MergeNoFastForward { gone, "side" },
+        effect::SquashRef { gone, "side" },
+        effect::MergeAbort { gone },
+        effect::Rebase { gone, "main" },
+        effect::RebaseContinue { gone, std::nullopt },
+        effect::RebaseAbort { gone },
+        effect::InteractiveRebase { gone, "main", {}, true },
+        effect::InteractiveCherryPick { gone, {} },
+        effect::CherryPickCommit { gone, CommitId("abc"), true, std::nullopt, "" },
+        effect::SquashCommits { gone, CommitId("abc"), CommitId("def"), "m", 2 },
+        effect::RewordCommit { gone, CommitId("abc"), "m" },
+        effect::Reset { gone, "main", ResetMode::Hard },
+        effect::CheckoutConflictSide { gone, "a.txt", ConflictSide::Ours },
+        effect::CheckoutConflictBase { gone, "a.txt" },
+        effect::AcceptConflictDeletion { gone, "a.txt" },
+        effect::LaunchMergetool { gone, "a.txt" },
+        effect::AddWorktree { gone, "/nowhere", std::nullopt },
+        effect::RemoveWorktree { gone, "/nowhere" },
+        effect::ForceRemoveWorktree { gone, "/nowhere" },
+        effect::CheckSubmoduleAddTrust { gone, "/lib", "lib", std::nullopt, std::nullopt, false },
+        effect::CheckSubmoduleUpdateTrust { gone },
+        effect::CheckSubmoduleLoadTrust { gone, "lib" },
+        effect::AddSubmodule { gone, "/lib", "lib", std::nullopt, std::nullopt, false, {}, std::nullopt },
+        effect::UpdateSubmodules { gone, {}, std::nullopt },
+        effect::LoadSubmodule { gone, "lib", {}, std::nullopt },
+        effect::ChangeSubmodulePointer { gone, "lib", "HEAD" },
+        effect::RemoveSubmodule { gone, "lib" },
+    };
+    for (Effect const& effect : effects)
+        scheduler.schedule(effect);
     // Nothing was queued: the next answer on the one primary thread is the open repository's.
     RepoId open { 1 };
     scheduler.add_open_repo(open, repo.path());

@@ -6,9 +6,18 @@
 
 #include "state/store/store_context.h"
 
-namespace state::store::effects::conflict_commands {
+#include <filesystem>
 
-/// Queues the command when `effect` is one of these kinds and takes `sender` and `effect`; otherwise leaves both and answers false.
-bool schedule(TaskExecutor const& pool, RepoHandles const& handles, StoreWorkerSender& sender, Effect& effect);
+namespace state::store::effects::repo_commands {
+
+void schedule_checkout_conflict_side(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    std::filesystem::path path, ConflictSide side);
+void schedule_checkout_conflict_base(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    std::filesystem::path path);
+void schedule_accept_conflict_deletion(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    std::filesystem::path path);
+/// A tool that did not complete the merge fails the command with its name only; its output is not shown.
+void schedule_launch_mergetool(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    std::filesystem::path path);
 
 }

@@ -1,113 +1,129 @@
-// One arm per command: the kind reported back, built from copies of the
-// effect's fields first, then the repository call, which takes the effect's
-// own values.
+// Each command builds its kind from copies of the fields first; the
+// repository call then takes the effect's own values.
 
 #include "state/store/effects/ref_commands.h"
 
+#include "foundation/util/text_utils.h"
 #include "state/store/effects/repo_commands.h"
 
-namespace state::store::effects::ref_commands {
+namespace state::store::effects::repo_commands {
 
-#define CASE(Kind)           \
-    case EffectKind::Kind: { \
-        auto& e = *effect.get_if<effect::Kind>();
-#define END     \
-    return true; \
-    }
-
-bool schedule(TaskExecutor const& pool, RepoHandles const& handles, StoreWorkerSender& sender, Effect& effect)
+void schedule_set_upstream_branch(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    std::string branch, std::string upstream)
 {
-    auto queue = [&](RepoId repo_id, RepoCommandKind command, repo_commands::CommandRun run, std::optional<StagedGitAuth> auth = std::nullopt) {
-        repo_commands::schedule_repo_command(pool, handles, std::move(sender), repo_id, std::move(command), std::move(run), std::move(auth));
-    };
-    switch (effect.kind()) {
-    CASE(SetUpstreamBranch)
-        RepoCommandKind command = repo_command::SetUpstreamBranch { e.branch, e.upstream };
-        queue(e.repo_id, std::move(command), [branch = std::move(e.branch), upstream = std::move(e.upstream)](GitRepository& repo) {
-            return repo.set_upstream_branch_with_output(branch, upstream);
-        });
-    END
-    CASE(UnsetUpstreamBranch)
-        RepoCommandKind command = repo_command::UnsetUpstreamBranch { e.branch };
-        queue(e.repo_id, std::move(command), [branch = std::move(e.branch)](GitRepository& repo) { return repo.unset_upstream_branch_with_output(branch); });
-    END
-    CASE(DeleteRemoteBranch)
-        RepoCommandKind command = repo_command::DeleteRemoteBranch { e.remote, e.branch };
-        queue(
-            e.repo_id, std::move(command),
-            [remote = std::move(e.remote), branch = std::move(e.branch)](GitRepository& repo) { return repo.delete_remote_branch_with_output(remote, branch); },
-            std::move(e.auth));
-    END
-    CASE(DeleteRemoteBranches)
-        // The whole list goes to one push, in the order asked.
-        RepoCommandKind command = repo_command::DeleteRemoteBranches { e.remote, e.branches };
-        queue(
-            e.repo_id, std::move(command),
-            [remote = std::move(e.remote), branches = std::move(e.branches)](GitRepository& repo) {
-                return repo.delete_remote_branches_with_output(remote, branches);
-            },
-            std::move(e.auth));
-    END
-    CASE(PruneMergedBranches)
-        queue(e.repo_id, repo_command::PruneMergedBranches {}, [](GitRepository& repo) { return repo.prune_merged_branches_with_output(); });
-    END
-    CASE(CreateTag)
-        RepoCommandKind command = repo_command::CreateTag { e.name, e.target, e.message, e.annotated };
-        queue(e.repo_id, std::move(command),
-            [name = std::move(e.name), target = std::move(e.target), message = std::move(e.message), annotated = e.annotated](GitRepository& repo) {
-                // Absent stays absent: the operation, not the job, decides what an annotated tag without a message gets.
-                std::optional<std::string_view> text;
-                if (message)
-                    text = *message;
-                return repo.create_tag_with_output(name, target, text, annotated);
-            });
-    END
-    CASE(DeleteTag)
-        RepoCommandKind command = repo_command::DeleteTag { e.name };
-        queue(e.repo_id, std::move(command), [name = std::move(e.name)](GitRepository& repo) { return repo.delete_tag_with_output(name); });
-    END
-    CASE(PushTag)
-        RepoCommandKind command = repo_command::PushTag { e.remote, e.name, e.force };
-        queue(
-            e.repo_id, std::move(command),
-            [remote = std::move(e.remote), name = std::move(e.name), force = e.force](GitRepository& repo) { return repo.push_tag_with_output(remote, name, force); },
-            std::move(e.auth));
-    END
-    CASE(DeleteRemoteTag)
-        RepoCommandKind command = repo_command::DeleteRemoteTag { e.remote, e.name };
-        queue(
-            e.repo_id, std::move(command),
-            [remote = std::move(e.remote), name = std::move(e.name)](GitRepository& repo) { return repo.delete_remote_tag_with_output(remote, name); },
-            std::move(e.auth));
-    END
-    CASE(PruneLocalTags)
-        queue(e.repo_id, repo_command::PruneLocalTags {}, [](GitRepository& repo) { return repo.prune_local_tags_with_output(); });
-    END
-    CASE(AddRemote)
-        RepoCommandKind command = repo_command::AddRemote { e.name, e.url };
-        queue(e.repo_id, std::move(command),
-            [name = std::move(e.name), url = std::move(e.url)](GitRepository& repo) { return repo.add_remote_with_output(name, url); });
-    END
-    CASE(RemoveRemote)
-        RepoCommandKind command = repo_command::RemoveRemote { e.name };
-        queue(e.repo_id, std::move(command), [name = std::move(e.name)](GitRepository& repo) { return repo.remove_remote_with_output(name); });
-    END
-    CASE(SetRemoteUrl)
-        RepoCommandKind command = repo_command::SetRemoteUrl { e.name, e.url, e.kind };
-        queue(e.repo_id, std::move(command), [name = std::move(e.name), url = std::move(e.url), kind = e.kind](GitRepository& repo) {
-            return repo.set_remote_url_with_output(name, url, kind);
-        });
-    END
-    CASE(RebuildCommitGraph)
-        // The command to run again travels back whole in the finished message; the reducer reruns it after a successful rebuild.
-        queue(e.repo_id, repo_command::RebuildCommitGraph { e.retry }, [](GitRepository& repo) { return repo.rebuild_commit_graph_with_output(); });
-    END
-    default:
-        return false;
-    }
+    RepoCommandKind command = repo_command::SetUpstreamBranch { branch, upstream };
+    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
+        [branch = std::move(branch), upstream = std::move(upstream)](GitRepository& repo) { return repo.set_upstream_branch_with_output(branch, upstream); });
 }
 
-#undef END
-#undef CASE
+void schedule_unset_upstream_branch(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    std::string branch)
+{
+    RepoCommandKind command = repo_command::UnsetUpstreamBranch { branch };
+    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
+        [branch = std::move(branch)](GitRepository& repo) { return repo.unset_upstream_branch_with_output(branch); });
+}
+
+void schedule_delete_remote_branch(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    std::string remote, std::string branch, std::optional<StagedGitAuth> auth)
+{
+    RepoCommandKind command = repo_command::DeleteRemoteBranch { remote, branch };
+    schedule_repo_command(
+        executor, repos, std::move(sender), repo_id, std::move(command),
+        [remote = std::move(remote), branch = std::move(branch)](GitRepository& repo) { return repo.delete_remote_branch_with_output(remote, branch); },
+        std::move(auth));
+}
+
+void schedule_delete_remote_branches(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    std::string remote, std::vector<std::string> branches, std::optional<StagedGitAuth> auth)
+{
+    RepoCommandKind command = repo_command::DeleteRemoteBranches { remote, branches };
+    schedule_repo_command(
+        executor, repos, std::move(sender), repo_id, std::move(command),
+        [remote = std::move(remote), branches = std::move(branches)](GitRepository& repo) {
+            return repo.delete_remote_branches_with_output(remote, branches);
+        },
+        std::move(auth));
+}
+
+void schedule_prune_merged_branches(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id)
+{
+    schedule_repo_command(executor, repos, std::move(sender), repo_id, repo_command::PruneMergedBranches {},
+        [](GitRepository& repo) { return repo.prune_merged_branches_with_output(); });
+}
+
+void schedule_create_tag(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id, std::string name,
+    std::string target, std::optional<std::string> message, bool annotated)
+{
+    RepoCommandKind command = repo_command::CreateTag { name, target, message, annotated };
+    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
+        [name = std::move(name), target = std::move(target), message = std::move(message), annotated](GitRepository& repo) {
+            // Absent stays absent: the operation, not the job, decides what an annotated tag without a message gets.
+            return repo.create_tag_with_output(name, target, foundation::text_utils::optional_view(message), annotated);
+        });
+}
+
+void schedule_delete_tag(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id, std::string name)
+{
+    RepoCommandKind command = repo_command::DeleteTag { name };
+    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
+        [name = std::move(name)](GitRepository& repo) { return repo.delete_tag_with_output(name); });
+}
+
+void schedule_push_tag(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id, std::string remote,
+    std::string name, bool force, std::optional<StagedGitAuth> auth)
+{
+    RepoCommandKind command = repo_command::PushTag { remote, name, force };
+    schedule_repo_command(
+        executor, repos, std::move(sender), repo_id, std::move(command),
+        [remote = std::move(remote), name = std::move(name), force](GitRepository& repo) { return repo.push_tag_with_output(remote, name, force); },
+        std::move(auth));
+}
+
+void schedule_delete_remote_tag(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    std::string remote, std::string name, std::optional<StagedGitAuth> auth)
+{
+    RepoCommandKind command = repo_command::DeleteRemoteTag { remote, name };
+    schedule_repo_command(
+        executor, repos, std::move(sender), repo_id, std::move(command),
+        [remote = std::move(remote), name = std::move(name)](GitRepository& repo) { return repo.delete_remote_tag_with_output(remote, name); },
+        std::move(auth));
+}
+
+void schedule_prune_local_tags(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id)
+{
+    schedule_repo_command(executor, repos, std::move(sender), repo_id, repo_command::PruneLocalTags {},
+        [](GitRepository& repo) { return repo.prune_local_tags_with_output(); });
+}
+
+void schedule_add_remote(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id, std::string name,
+    std::string url)
+{
+    RepoCommandKind command = repo_command::AddRemote { name, url };
+    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
+        [name = std::move(name), url = std::move(url)](GitRepository& repo) { return repo.add_remote_with_output(name, url); });
+}
+
+void schedule_remove_remote(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id, std::string name)
+{
+    RepoCommandKind command = repo_command::RemoveRemote { name };
+    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
+        [name = std::move(name)](GitRepository& repo) { return repo.remove_remote_with_output(name); });
+}
+
+void schedule_set_remote_url(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id, std::string name,
+    std::string url, RemoteUrlKind kind)
+{
+    RepoCommandKind command = repo_command::SetRemoteUrl { name, url, kind };
+    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
+        [name = std::move(name), url = std::move(url), kind](GitRepository& repo) { return repo.set_remote_url_with_output(name, url, kind); });
+}
+
+void schedule_rebuild_commit_graph(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    RepoCommandKind const& retry)
+{
+    schedule_repo_command(executor, repos, std::move(sender), repo_id, repo_command::RebuildCommitGraph { Box<RepoCommandKind>(retry) },
+        [](GitRepository& repo) { return repo.rebuild_commit_graph_with_output(); });
+}
 
 }

@@ -19,6 +19,7 @@
 #include "state/store/effects/repo_load.h"
 #include "state/store/effects/routing.h"
 #include "state/store/effects/selected_diff.h"
+#include "state/store/effects/submodule_commands.h"
 #include "state/store/effects/worktree_commands.h"
 #include "state/store/effects/worktree_dirty.h"
 #include "state/store/repo_load_trace.h"
@@ -103,6 +104,9 @@ GitRuntimeState runtime_of(StateLock const& state)
 #define END \
     return; \
     }
+// A git command scheduled by its family with the effect's fields after the repository.
+#define COMMAND(Kind, function, ...) \
+    CASE(Kind) repo_commands::function(pool, context.repo_handles, std::move(sender), e.repo_id __VA_OPT__(, ) __VA_ARGS__); END
 // A load bound to the repository's current loads, given their cancellation token.
 #define TOKEN_LOAD(Kind, function)                                                                  \
     CASE(Kind)                                                                                      \
@@ -117,9 +121,6 @@ void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
         repo_actions::schedule_local_action(pool, context.repo_handles, std::move(sender), std::move(effect));
         return;
     }
-    if (ref_commands::schedule(pool, context.repo_handles, sender, effect) || history_commands::schedule(pool, context.repo_handles, sender, effect)
-        || conflict_commands::schedule(pool, context.repo_handles, sender, effect) || worktree_commands::schedule(pool, context.repo_handles, sender, effect))
-        return;
     if (repo_load::is_setup_load(effect.kind())) {
         repo_load::schedule_commit_load(pool, context.repo_handles, [&](RepoId) { return sender; }, std::move(effect));
         return;
@@ -274,6 +275,51 @@ void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
     CASE(AppendGitignorePatterns)
         repo_commands::schedule_append_gitignore_patterns(pool, context.repo_handles, std::move(sender), e.repo_id, std::move(e.patterns));
     END
+    COMMAND(SetUpstreamBranch, schedule_set_upstream_branch, std::move(e.branch), std::move(e.upstream))
+    COMMAND(UnsetUpstreamBranch, schedule_unset_upstream_branch, std::move(e.branch))
+    COMMAND(DeleteRemoteBranch, schedule_delete_remote_branch, std::move(e.remote), std::move(e.branch), std::move(e.auth))
+    COMMAND(DeleteRemoteBranches, schedule_delete_remote_branches, std::move(e.remote), std::move(e.branches), std::move(e.auth))
+    COMMAND(PruneMergedBranches, schedule_prune_merged_branches)
+    COMMAND(CreateTag, schedule_create_tag, std::move(e.name), std::move(e.target), std::move(e.message), e.annotated)
+    COMMAND(DeleteTag, schedule_delete_tag, std::move(e.name))
+    COMMAND(PushTag, schedule_push_tag, std::move(e.remote), std::move(e.name), e.force, std::move(e.auth))
+    COMMAND(DeleteRemoteTag, schedule_delete_remote_tag, std::move(e.remote), std::move(e.name), std::move(e.auth))
+    COMMAND(PruneLocalTags, schedule_prune_local_tags)
+    COMMAND(AddRemote, schedule_add_remote, std::move(e.name), std::move(e.url))
+    COMMAND(RemoveRemote, schedule_remove_remote, std::move(e.name))
+    COMMAND(SetRemoteUrl, schedule_set_remote_url, std::move(e.name), std::move(e.url), e.kind)
+    COMMAND(RebuildCommitGraph, schedule_rebuild_commit_graph, *e.retry)
+    COMMAND(MergeRef, schedule_merge_ref, std::move(e.reference))
+    COMMAND(MergeFastForward, schedule_merge_fast_forward, std::move(e.reference))
+    COMMAND(MergeNoFastForward, schedule_merge_no_fast_forward, std::move(e.reference))
+    COMMAND(SquashRef, schedule_squash_ref, std::move(e.reference))
+    COMMAND(MergeAbort, schedule_merge_abort)
+    COMMAND(Rebase, schedule_rebase, std::move(e.onto))
+    COMMAND(RebaseContinue, schedule_rebase_continue, std::move(e.auth))
+    COMMAND(RebaseAbort, schedule_rebase_abort)
+    COMMAND(InteractiveRebase, schedule_interactive_rebase, std::move(e.base), std::move(e.entries), e.interactive)
+    COMMAND(InteractiveCherryPick, schedule_interactive_cherry_pick, std::move(e.entries))
+    COMMAND(CherryPickCommit, schedule_cherry_pick_commit, std::move(e.commit_id), e.commit, e.mainline, std::move(e.summary))
+    COMMAND(SquashCommits, schedule_squash_commits, std::move(e.oldest), std::move(e.expected_head), std::move(e.message), e.count)
+    COMMAND(RewordCommit, schedule_reword_commit, std::move(e.commit_id), std::move(e.message))
+    COMMAND(Reset, schedule_reset, std::move(e.target), e.mode)
+    COMMAND(CheckoutConflictSide, schedule_checkout_conflict_side, std::move(e.path), e.side)
+    COMMAND(CheckoutConflictBase, schedule_checkout_conflict_base, std::move(e.path))
+    COMMAND(AcceptConflictDeletion, schedule_accept_conflict_deletion, std::move(e.path))
+    COMMAND(LaunchMergetool, schedule_launch_mergetool, std::move(e.path))
+    COMMAND(AddWorktree, schedule_add_worktree, std::move(e.path), std::move(e.reference))
+    COMMAND(RemoveWorktree, schedule_remove_worktree, std::move(e.path))
+    COMMAND(ForceRemoveWorktree, schedule_force_remove_worktree, std::move(e.path))
+    COMMAND(CheckSubmoduleAddTrust, schedule_check_submodule_add_trust, std::move(e.url), std::move(e.path), std::move(e.branch), std::move(e.name),
+        e.force)
+    COMMAND(CheckSubmoduleUpdateTrust, schedule_check_submodule_update_trust)
+    COMMAND(CheckSubmoduleLoadTrust, schedule_check_submodule_load_trust, std::move(e.path))
+    COMMAND(AddSubmodule, schedule_add_submodule, std::move(e.url), std::move(e.path), std::move(e.branch), std::move(e.name), e.force,
+        std::move(e.approved_sources), std::move(e.auth))
+    COMMAND(UpdateSubmodules, schedule_update_submodules, std::move(e.approved_sources), std::move(e.auth))
+    COMMAND(LoadSubmodule, schedule_load_submodule, std::move(e.path), std::move(e.approved_sources), std::move(e.auth))
+    COMMAND(ChangeSubmodulePointer, schedule_change_submodule_pointer, std::move(e.path), std::move(e.reference))
+    COMMAND(RemoveSubmodule, schedule_remove_submodule, std::move(e.path))
     CASE(CloneRepo) clone::schedule_clone_repo(pool, std::move(sender), std::move(e.url), std::move(e.dest), std::move(e.auth)); END
     CASE(AbortCloneRepo) clone::schedule_abort_clone_repo(std::move(sender), std::move(e.dest)); END
     default:
@@ -283,6 +329,7 @@ void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
 }
 
 #undef TOKEN_LOAD
+#undef COMMAND
 #undef END
 #undef CASE
 

@@ -1,16 +1,22 @@
 #pragma once
 
-// The tracked git commands on linked worktrees and submodules, and the
-// submodule trust checks. Adding, updating and loading submodules fetch,
-// and git may fetch a local repository path only with the user's consent:
-// a check first answers which sources need it (untracked, with its own
-// message), then the store issues the command with the sources consented to.
+// The tracked git commands that add a linked worktree or remove one. Forcing
+// a removal is a request of its own: a refused removal is never forced here.
 
 #include "state/store/store_context.h"
 
-namespace state::store::effects::worktree_commands {
+#include <filesystem>
+#include <optional>
+#include <string>
 
-/// Queues the command or check when `effect` is one of these kinds and takes `sender` and `effect`; otherwise leaves both and answers false.
-bool schedule(TaskExecutor const& pool, RepoHandles const& handles, StoreWorkerSender& sender, Effect& effect);
+namespace state::store::effects::repo_commands {
+
+/// Adds a worktree at `path`, checking out `reference` there when given.
+void schedule_add_worktree(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    std::filesystem::path path, std::optional<std::string> reference);
+void schedule_remove_worktree(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    std::filesystem::path path);
+void schedule_force_remove_worktree(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    std::filesystem::path path);
 
 }
