@@ -90,12 +90,6 @@ float Scrollbar::visible_gutter(toolkit::UniformListScrollHandle handle)
     return UniformListDriver(std::move(handle)).max_offset(ScrollAxis::Vertical) > 0 ? thickness : 0;
 }
 
-MinimapColumn MinimapColumn::with_driver(toolkit::UniformListScrollHandle handle) &&
-{
-    driver = std::make_shared<UniformListDriver>(std::move(handle));
-    return std::move(*this);
-}
-
 std::optional<ScrollbarGeometry> scrollbar_geometry(toolkit::Bounds bounds, ScrollAxis axis, float max_offset, float raw_offset)
 {
     float extent = vertical(axis) ? bounds.size.height : bounds.size.width;

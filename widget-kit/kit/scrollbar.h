@@ -115,13 +115,6 @@ struct Scrollbar {
     static float visible_gutter(toolkit::UniformListScrollHandle handle);
 };
 
-/// The minimap column's binding to the list whose position it reflects.
-struct MinimapColumn {
-    std::shared_ptr<ScrollbarDriver> driver;
-
-    MinimapColumn with_driver(toolkit::UniformListScrollHandle handle) &&;
-};
-
 /// The thumb's place on a track (pure geometry, for the paint and for tests).
 struct ScrollbarGeometry {
     toolkit::Bounds track;

@@ -1,3 +1,4 @@
+#include "widget-kit/kit/minimap.h"
 #include "widget-kit/kit/scrollbar.h"
 
 #include "toolkit/element/div.h"
