@@ -3,6 +3,7 @@
 // sources goes through a trust check; the check's answer runs the operation,
 // or opens a consent prompt whose confirmation runs it with the approved sources.
 
+#include "state/reducer/error_text.h"
 #include "state/reducer/handlers.h"
 #include "state/reducer/steps.h"
 
@@ -46,6 +47,22 @@ void confirm_submodule_trust_prompt(EffectList& effects, AppState& state)
     SubmoduleTrustPromptState prompt = std::move(*state.submodule_trust_prompt);
     state.submodule_trust_prompt.reset();
     run_submodule_operation(effects, state.repos, prompt.repo_id, std::move(prompt.operation), std::move(prompt.targets));
+}
+
+void submodule_trust_checked(EffectList& effects, AppState& state, RepoId repo_id, SubmoduleTrustPromptOperation operation,
+    foundation::Result<SubmoduleTrustDecision> result)
+{
+    state.pending_submodule_trust_check.reset();
+    if (!result) {
+        // Nothing runs on an unanswered check; the repository's banner says why.
+        state.banner_error = BannerError { repo_id, format_failure_summary("Submodule trust check", result.error()) };
+        return;
+    }
+    if (auto* prompt = std::get_if<foundation::submodule_trust_decision::Prompt>(&result->value)) {
+        state.submodule_trust_prompt = SubmoduleTrustPromptState { std::move(prompt->sources), std::move(operation), repo_id };
+        return;
+    }
+    run_submodule_operation(effects, state.repos, repo_id, std::move(operation), {});
 }
 
 }

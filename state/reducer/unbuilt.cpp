@@ -208,11 +208,6 @@ void viewer(EffectList&, OpenRepos&, RepoId, NavDirection) { handler_not_built("
 void global(EffectList&, AppState&, RepoId, NavDirection) { handler_not_built("nav::global"); }
 }
 
-void submodule_trust_checked(EffectList&, AppState&, RepoId, SubmoduleTrustPromptOperation, foundation::Result<SubmoduleTrustDecision>)
-{
-    handler_not_built("reducer::submodule_trust_checked");
-}
-
 namespace completions {
 void repo_action_finished(EffectList&, AppState&, RepoId, RepoActionKind, foundation::Result<void>) { handler_not_built("completions::repo_action_finished"); }
 }
