@@ -6,6 +6,7 @@
 #include "state/store/effects/change_request.h"
 #include "state/store/effects/clone.h"
 #include "state/store/effects/commit_loads.h"
+#include "state/store/effects/conflict_file.h"
 #include "state/store/effects/conflict_commands.h"
 #include "state/store/effects/failure_answers.h"
 #include "state/store/effects/history_commands.h"
@@ -186,6 +187,18 @@ void dispatch(ScheduleContext& context, StoreWorkerSender sender, Effect effect)
             selected_inline_submodule_diff(context.state, repo_id), effect.kind());
         return;
     }
+    // Bound to the repository's loads; the job calls nothing cancellable, so their token is not kept.
+    CASE(LoadConflictFile)
+        auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
+        repo_load::schedule_load_conflict_file(pool, context.repo_handles, std::move(load.sender), e.repo_id, std::move(e.path), e.mode);
+    END
+    CASE(LoadSelectedConflictFile)
+        auto path = selected_conflict_file_path(context.state, e.repo_id);
+        if (!path)
+            return; // no conflicted file targeted any more: no job, no answer
+        auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
+        repo_load::schedule_load_conflict_file(pool, context.repo_handles, std::move(load.sender), e.repo_id, std::move(*path), e.mode);
+    END
     CASE(LoadWorktreeDirty)
         auto load = repo_load_context(context.load_tokens, context.state, std::move(sender), e.repo_id);
         repo_load::worktrees::schedule_load_worktree_dirty(pool, context.backend, context.repo_handles, std::move(load.sender), e.repo_id,
