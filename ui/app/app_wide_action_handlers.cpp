@@ -84,12 +84,13 @@ void show_launchpad(App& app, Backend const& backend)
         (void)app.update_window(*target, [](QuillmereView& view, Window&, Context<QuillmereView>& cx) { view.toggle_launchpad(cx); });
 }
 
-// Preferences live in the main window (opened when there is none).
+// Preferences show inside a window: the main one comes forward (or opens),
+// then the active normal window (else the first) shows them.
 void open_main_window_preferences(App& app, Backend const& backend)
 {
     open_or_focus_main_window(app, backend);
-    if (auto main = find_main_quillmere_window(app))
-        (void)main->view.update(app, [](QuillmereView& view, Context<QuillmereView>& cx) { view.open_preferences(cx); });
+    if (auto entry = find_normal_quillmere_window(app))
+        (void)entry->view.update(app, [](QuillmereView& view, Context<QuillmereView>& cx) { view.open_preferences(cx); });
 }
 
 void new_window(App& app, Backend const& backend)

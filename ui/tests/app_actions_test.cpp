@@ -168,9 +168,11 @@ TEST(AppActions, WhatIsNotBuiltYetSaysSo)
     auto window = ui.open_empty();
     ui.dispatch(window.id, ui::view_actions::ToggleCommandPalette {});
     ui.dispatch(window.id, ui::app_menu::ShowLaunchpad {});
+    ui.dispatch(window.id, ui::app_menu::OpenSettings {});
     ui.app.run_until_parked();
     EXPECT_EQ(ui.notices(window), (std::vector<std::string> { "The command palette is not part of this build yet.",
-                                      "The launchpad is not part of this build yet." }));
+                                      "The launchpad is not part of this build yet.", "The preferences are not part of this build yet." }));
+    EXPECT_EQ(quillmere_window_entries(ui.app).size(), 1u);
     auto texts = ui.texts(window.id);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "The launchpad is not part of this build yet."), texts.end());
 }
