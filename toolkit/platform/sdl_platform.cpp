@@ -123,6 +123,7 @@ public:
         , m_decorations(options.decorations)
     {
         SDL_SetWindowData(m_window, "quillmere", this);
+        m_platform.sdl_windows().push_back(m_window);
         if (m_decorations == WindowDecorations::Client)
             SDL_SetWindowHitTest(m_window, &SdlWindow::hit_test, this);
     }
@@ -131,6 +132,7 @@ public:
         for (auto* c : m_cursors)
             if (c)
                 SDL_FreeCursor(c);
+        std::erase(m_platform.sdl_windows(), static_cast<void*>(m_window));
         SDL_DestroyWindow(m_window);
     }
 
@@ -495,11 +497,29 @@ std::vector<DisplayInfo> SdlPlatform::displays() const
     std::vector<DisplayInfo> out;
     if (!m_ready)
         return out;
+    // SDL 2 gives display bounds in logical pixels and no scale of its own; a
+    // display's scale shows in the pixels of a window on it (a display with
+    // none of our windows takes the largest scale seen, else 1).
     int n = SDL_GetNumVideoDisplays();
+    std::vector<float> scales(size_t(std::max(n, 0)), 0.f);
+    float seen = 0;
+    for (void* handle : m_sdl_windows) {
+        auto* w = static_cast<SDL_Window*>(handle);
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(w, &ww, &wh);
+        SDL_GL_GetDrawableSize(w, &dw, &dh);
+        if (ww <= 0 || dw <= 0)
+            continue;
+        float const scale = float(dw) / float(ww);
+        seen = std::max(seen, scale);
+        if (int index = SDL_GetWindowDisplayIndex(w); index >= 0 && index < n)
+            scales[size_t(index)] = std::max(scales[size_t(index)], scale);
+    }
     for (int i = 0; i < n; ++i) {
         SDL_Rect r;
+        float const scale = scales[size_t(i)] > 0 ? scales[size_t(i)] : seen > 0 ? seen : 1.f;
         if (SDL_GetDisplayBounds(i, &r) == 0)
-            out.push_back({ DisplayId(i), { { float(r.x), float(r.y) }, { float(r.w), float(r.h) } }, 1 });
+            out.push_back({ DisplayId(i), { { float(r.x), float(r.y) }, { float(r.w), float(r.h) } }, scale });
     }
     return out;
 }

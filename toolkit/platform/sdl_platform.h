@@ -47,6 +47,8 @@ public:
     void* gl_context() const { return m_gl_context; }
     GlRenderer* renderer() { return m_renderer.get(); }
     bool ensure_gl(void* sdl_window);
+    /// The SDL windows open now (SDL 2 lists none itself).
+    std::vector<void*>& sdl_windows() { return m_sdl_windows; }
 
 private:
     SystemClock m_clock;
@@ -60,6 +62,7 @@ private:
     uint32_t m_wake_event = 0;
     // Files of a desktop drop, collected until the drop completes.
     std::vector<std::string> m_dropped_files;
+    std::vector<void*> m_sdl_windows;
 };
 
 }
