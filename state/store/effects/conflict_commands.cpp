@@ -16,16 +16,14 @@ void schedule_checkout_conflict_base(TaskExecutor const& executor, RepoHandles c
     std::filesystem::path path)
 {
     RepoCommandKind command = repo_command::CheckoutConflictBase { path };
-    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
-        [path = std::move(path)](GitRepository& repo) { return repo.checkout_conflict_base(path); });
+    schedule_path_command(executor, repos, std::move(sender), repo_id, std::move(command), std::move(path), &GitRepository::checkout_conflict_base);
 }
 
 void schedule_accept_conflict_deletion(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
     std::filesystem::path path)
 {
     RepoCommandKind command = repo_command::AcceptConflictDeletion { path };
-    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
-        [path = std::move(path)](GitRepository& repo) { return repo.accept_conflict_deletion(path); });
+    schedule_path_command(executor, repos, std::move(sender), repo_id, std::move(command), std::move(path), &GitRepository::accept_conflict_deletion);
 }
 
 void schedule_launch_mergetool(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,

@@ -50,4 +50,11 @@ void schedule_repo_command(TaskExecutor const& executor, RepoHandles const& repo
         std::move(auth));
 }
 
+void schedule_path_command(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    RepoCommandKind command, std::filesystem::path path, CommandResult (GitRepository::*call)(std::filesystem::path const&))
+{
+    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
+        [path = std::move(path), call](GitRepository& repo) { return (repo.*call)(path); });
+}
+
 }

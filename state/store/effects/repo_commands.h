@@ -12,6 +12,7 @@
 
 #include "state/store/store_context.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ void schedule_repo_command(TaskExecutor const& executor, RepoHandles const& repo
 /// As `schedule_repo_command`, with a context text of the member's own, shown as given.
 void schedule_repo_command_with_context(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
     RepoCommandKind command, std::optional<std::string> context, CommandRun run, std::optional<StagedGitAuth> auth = std::nullopt);
+
+/// Queues a command whose one argument is a path, handed to `call` on the repository's object.
+void schedule_path_command(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
+    RepoCommandKind command, std::filesystem::path path, CommandResult (GitRepository::*call)(std::filesystem::path const&));
 
 /// The tracked part of a command's job, on the pool thread: starts the operation, stages `auth` around
 /// `call`, and finishes with `RepoCommandFinished`. Answers whether the command succeeded.

@@ -92,8 +92,7 @@ void schedule_remove_submodule(TaskExecutor const& executor, RepoHandles const& 
     std::filesystem::path path)
 {
     RepoCommandKind command = repo_command::RemoveSubmodule { path };
-    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
-        [path = std::move(path)](GitRepository& repo) { return repo.remove_submodule_with_output(path); });
+    schedule_path_command(executor, repos, std::move(sender), repo_id, std::move(command), std::move(path), &GitRepository::remove_submodule_with_output);
 }
 
 }

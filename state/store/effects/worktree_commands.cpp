@@ -19,16 +19,15 @@ void schedule_remove_worktree(TaskExecutor const& executor, RepoHandles const& r
     std::filesystem::path path)
 {
     RepoCommandKind command = repo_command::RemoveWorktree { path };
-    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
-        [path = std::move(path)](GitRepository& repo) { return repo.remove_worktree_with_output(path); });
+    schedule_path_command(executor, repos, std::move(sender), repo_id, std::move(command), std::move(path), &GitRepository::remove_worktree_with_output);
 }
 
 void schedule_force_remove_worktree(TaskExecutor const& executor, RepoHandles const& repos, StoreWorkerSender sender, RepoId repo_id,
     std::filesystem::path path)
 {
     RepoCommandKind command = repo_command::ForceRemoveWorktree { path };
-    schedule_repo_command(executor, repos, std::move(sender), repo_id, std::move(command),
-        [path = std::move(path)](GitRepository& repo) { return repo.force_remove_worktree_with_output(path); });
+    schedule_path_command(executor, repos, std::move(sender), repo_id, std::move(command), std::move(path),
+        &GitRepository::force_remove_worktree_with_output);
 }
 
 }
