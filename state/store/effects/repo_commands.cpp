@@ -36,8 +36,9 @@ void schedule_repo_command_with_context(TaskExecutor const& executor, RepoHandle
     util::spawn_repo_task(executor, repos, std::move(sender), "-", repo_id,
         [repo_id, command = std::move(command), context = std::move(context), run = std::move(run), auth = std::move(auth)](
             StoreWorkerSender const& to, GitRepository& repo) mutable {
-            run_tracked_command(to, repo_id, std::move(command), std::move(context), [&] { return run(repo); }, std::move(auth));
-            // The arguments `run` owns go with the job, after the operation ended.
+            // The arguments `run` owns (a patch, a file's contents) are released as soon as it returned, before the finish.
+            auto call = [&] { return std::exchange(run, {})(repo); };
+            run_tracked_command(to, repo_id, std::move(command), std::move(context), call, std::move(auth));
         },
         {});
 }
