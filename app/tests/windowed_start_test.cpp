@@ -130,13 +130,14 @@ TEST(WindowedStart, ASecondStartHandsItsRepositoryToTheRunningCopy)
 
 TEST(WindowedStart, TheFocusedMergetoolWindowClosedWithoutAMergeGivesGitOne)
 {
-    if (!have_xvfb() || !std::filesystem::exists("/usr/bin/xdotool"))
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (packages xvfb, xdotool)";
+    if (!have_xvfb() || !std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/xprop"))
+        GTEST_SKIP() << "Xvfb, xdotool or xprop is not installed (packages xvfb, xdotool, x11-utils)";
     auto repo = test_support::TestRepo::init();
     repo.commit_file("a.txt", "a\n", "first");
     // The title bar's close button sits at the right end of the centred 1100 x 720 window.
     std::string script = "\"$Q\" mergetool --gui --local \"$R/a.txt\" --remote \"$R/a.txt\" -o \"$R/a.txt\" & tool=$!\n"
-                         "xdotool search --sync --name 'Quillmere - Mergetool \\(a.txt\\)' >/dev/null && echo titled\n"
+                         "w=$(xdotool search --sync --name 'Quillmere - Mergetool \\(a.txt\\)' | head -1) && echo titled\n"
+                         "xprop -id \"$w\" WM_CLASS\n"
                          "sleep 1; xdotool mousemove 1169 58 click 1\n"
                          "wait $tool; echo \"tool=$?\"\n";
     test_support::TempDir app_dir;
@@ -146,5 +147,31 @@ TEST(WindowedStart, TheFocusedMergetoolWindowClosedWithoutAMergeGivesGitOne)
         { "QUILLMERE_DISABLE_SESSION_PERSIST", "1" }, { "QUILLMERE_DISABLE_PROFILES_PERSIST", "1" } };
     auto result = test_support::run_process(
         { "timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c", script }, options);
-    EXPECT_EQ(result.out, "titled\ntool=1\n") << result.err;
+    EXPECT_EQ(result.out, "titled\nWM_CLASS(STRING) = \"quillmere-mergetool\", \"quillmere-mergetool\"\ntool=1\n") << result.err;
+}
+
+TEST(WindowedStart, OnAScaledWaylandCompositorItStartsPaintsAndEnds)
+{
+    if (!have_xvfb() || !std::filesystem::exists("/usr/bin/weston"))
+        GTEST_SKIP() << "Xvfb or weston is not installed (packages xvfb, weston)";
+    // Weston runs as a window on Xvfb at scale 2; Quillmere, with no X display
+    // of its own, must run on Wayland, paint and end by itself.
+    test_support::TempDir runtime, app_dir;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+    std::string script = "weston --backend=x11-backend.so --socket=quillmere-test --scale=2 --width=1200 --height=760 "
+                         "--idle-time=0 >weston.log 2>&1 & compositor=$!\n"
+                         "for i in $(seq 600); do [ -S \"$XDG_RUNTIME_DIR/quillmere-test\" ] && break; sleep 0.05; done\n"
+                         "WAYLAND_DISPLAY=quillmere-test DISPLAY= \"$Q\"; echo \"quillmere=$?\"\n"
+                         "kill $compositor; wait $compositor 2>/dev/null\n";
+    test_support::ProcessOptions options;
+    options.cwd = app_dir.path();
+    options.env = { { "Q", QUILLMERE_EXE }, { "XDG_RUNTIME_DIR", runtime.path().string() }, { "LIBGL_ALWAYS_SOFTWARE", "1" },
+        { "SENTRY_DSN", "" }, { "QUILLMERE_APP_DIR", app_dir.path().string() }, { "QUILLMERE_DISABLE_SESSION_PERSIST", "1" },
+        { "QUILLMERE_DISABLE_PROFILES_PERSIST", "1" }, { "QUILLMERE_PERF_STARTUP_PROBE", "1" },
+        { "QUILLMERE_PERF_STARTUP_AUTO_EXIT", "1" }, { "QUILLMERE_PERF_STARTUP_DISABLE_AUTO_RESTORE", "1" } };
+    auto result = test_support::run_process(
+        { "timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", "sh", "-c", script }, options);
+    EXPECT_NE(result.out.find("quillmere=0"), std::string::npos) << result.out << result.err;
+    EXPECT_NE(result.err.find("QUILLMERE_PERF_STARTUP_EVENT {"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("not usable for Quillmere"), std::string::npos) << result.err;
 }
