@@ -165,4 +165,12 @@ size_t previous_grapheme_start(std::string_view text, size_t offset)
     return last_start;
 }
 
+size_t chars_before(std::string_view text, size_t offset)
+{
+    size_t count = 0;
+    for (size_t at = 0; at < offset && at < text.size(); ++count)
+        next_char(text, at);
+    return count;
+}
+
 }

@@ -21,6 +21,8 @@ std::string_view trim_white_space(std::string_view text);
 char32_t next_char(std::string_view text, size_t& offset);
 /// Decodes the character ending at `offset` and moves before it.
 char32_t previous_char(std::string_view text, size_t& offset);
+/// Characters (code points) starting before `offset`.
+size_t chars_before(std::string_view text, size_t offset);
 /// Appends the full upper-case form of `c` (ß gives "SS").
 void append_upper(std::string& out, char32_t c);
 void append_utf8(std::string& out, char32_t c);

@@ -38,7 +38,7 @@ public:
         index = std::min(index, m_text.size());
         if (m_native)
             return m_native->position_for_index(index, 1e9f).value_or(toolkit::Point { width(), 0 }).x;
-        return float(characters_before(index)) * m_advance;
+        return float(char_class::chars_before(m_text, index)) * m_advance;
     }
 
     size_t closest_index_for_x(float x) const override
@@ -62,14 +62,6 @@ public:
     }
 
 private:
-    size_t characters_before(size_t index) const
-    {
-        size_t count = 0;
-        for (size_t at = 0; at < index; ++count)
-            char_class::next_char(m_text, at);
-        return count;
-    }
-
     std::string m_text;
     float m_advance;
     std::shared_ptr<toolkit::TextLayout> m_layout;

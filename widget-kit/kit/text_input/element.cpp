@@ -183,7 +183,7 @@ public:
         index = std::min(index, m_text.size());
         if (m_native)
             return m_native->position_for_index(index, m_width);
-        size_t k = characters_before(index);
+        size_t k = char_class::chars_before(m_text, index);
         size_t row = k / m_per_row, column = k % m_per_row;
         if (k > 0 && column == 0 && index == m_text.size()) {
             --row; // the caret after a full last row stays on it
@@ -212,14 +212,7 @@ public:
     }
 
 private:
-    size_t characters() const { return characters_before(m_text.size()); }
-    size_t characters_before(size_t index) const
-    {
-        size_t count = 0;
-        for (size_t at = 0; at < index; ++count)
-            char_class::next_char(m_text, at);
-        return count;
-    }
+    size_t characters() const { return char_class::chars_before(m_text, m_text.size()); }
 
     std::string m_text;
     float m_width;
@@ -308,6 +301,24 @@ void lay_out_plain(TextInput& t, Bounds bounds, float visible_top, float visible
     }
     t.layout.current = std::move(plain);
     t.layout.line_starts = starts;
+}
+
+/// A read-only single line fitted to the width with an ellipsis.
+void lay_out_truncated(TextInput& t, Bounds bounds, toolkit::TextStyle style, toolkit::Window& window, TextInputContext& cx)
+{
+    auto snapshot = t.content.snapshot();
+    auto starts = snapshot.shared_line_starts();
+    std::string_view text = snapshot.as_ref();
+    auto highlights = frame_highlights(t, *starts, 0, bounds.size.height, style.line_height, cx);
+    TruncationRequest request;
+    request.text = foundation::SharedString(text);
+    request.max_width = std::max(bounds.size.width, 0.0f);
+    request.mode = *t.truncation;
+    if (highlights)
+        request.highlights = *highlights;
+    t.layout.current = TruncatedInputLayout { shape_truncated_line_cached_with_path_anchor(window, style, request) };
+    t.layout.line_starts = starts;
+    t.layout.scroll_x = 0;
 }
 
 void lay_out_wrapped(TextInput& t, Bounds bounds, float visible_top, float visible_bottom, toolkit::TextStyle const& style,
@@ -424,6 +435,21 @@ void paint_text(TextInput const& t, TextPaintState const& state, bool focused, t
             }
             shaped.paint({ origin.x, top }, lh, window);
         }
+    } else if (auto const* truncated = std::get_if<TruncatedInputLayout>(&*t.layout.current)) {
+        auto const& line = *truncated->line;
+        if (!sel.empty()) {
+            float a = truncated_line_x_for_source_offset(*line.projection, *line.line, sel.start);
+            float b = truncated_line_x_for_source_offset(*line.projection, *line.line, sel.end);
+            // A selection touching elided text covers the whole ellipsis.
+            for (auto const& s : line.projection->segments) {
+                if (s.kind != ProjectionSegment::Kind::Ellipsis || sel.end < s.source.start || sel.start > s.source.end)
+                    continue;
+                a = std::min(a, line.line->x_for_index(s.display.start));
+                b = std::max(b, s.display.end >= line.line->len() ? line.line->width() : line.line->x_for_index(s.display.end));
+            }
+            paint_rect(origin.x + a, origin.x + b, origin.y, lh, t.style.selection_color);
+        }
+        line.line->paint(origin, lh, window);
     } else {
         auto const& plain = std::get<PlainLineLayouts>(*t.layout.current);
         auto each_line = [&](auto&& fn) {
@@ -501,7 +527,9 @@ toolkit::AnyElement TextInput::render(toolkit::Window& window, TextInputContext&
                 // The band of the text area the window shows.
                 float visible_top = std::max(0.0f, -bounds.origin.y);
                 float visible_bottom = std::max(visible_top, window.bounds().size.height - bounds.origin.y);
-                if (t.multiline && t.soft_wrap)
+                if (!t.multiline && t.read_only && t.truncation && !t.masked && t.content.len() > 0)
+                    lay_out_truncated(t, bounds, style, window, cx);
+                else if (t.multiline && t.soft_wrap)
                     lay_out_wrapped(t, bounds, visible_top, visible_bottom, style, window, cx);
                 else
                     lay_out_plain(t, bounds, visible_top, visible_bottom, style, window, cx);

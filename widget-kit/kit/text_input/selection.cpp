@@ -165,6 +165,10 @@ std::optional<Point> TextInput::hotspot_position(size_t offset) const
         float top = line < wrapped->line_tops.size() ? wrapped->line_tops[line] : 0;
         return Point { layout.bounds->origin.x + at->x, layout.bounds->origin.y + top + at->y };
     }
+    if (auto const* truncated = std::get_if<TruncatedInputLayout>(&*layout.current)) {
+        auto const& line = *truncated->line;
+        return Point { layout.bounds->origin.x + truncated_line_x_for_source_offset(*line.projection, *line.line, offset), layout.bounds->origin.y };
+    }
     auto const& plain = std::get<PlainLineLayouts>(*layout.current);
     auto [line, local] = line_and_local(*layout.line_starts, plain.line_count, offset);
     auto const* shaped = shaped_line(plain, line);
@@ -216,6 +220,10 @@ size_t TextInput::index_for_position(Point point) const
             local = shaped->index_for_position({ point.x - layout.bounds->origin.x, y - wrapped->line_tops[line] }, line_height_or_default());
         size_t start = line < layout.line_starts->size() ? (*layout.line_starts)[line] : 0;
         return std::min(start + local, content.len());
+    }
+    if (auto const* truncated = std::get_if<TruncatedInputLayout>(&*layout.current)) {
+        auto const& line = *truncated->line;
+        return std::min(truncated_line_source_offset_for_x(*line.projection, *line.line, point.x - layout.bounds->origin.x), content.len());
     }
     auto const& plain = std::get<PlainLineLayouts>(*layout.current);
     float row_f = std::floor((point.y - layout.bounds->origin.y) / line_height_or_default());

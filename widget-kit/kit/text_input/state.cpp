@@ -36,6 +36,7 @@ TextInput TextInput::from_options(TextInputOptions options, toolkit::App&)
     input.read_only = options.read_only;
     input.chromeless = options.chromeless;
     input.soft_wrap = options.soft_wrap;
+    input.truncation = options.truncation;
     return input;
 }
 

@@ -19,6 +19,7 @@
 #include "widget-kit/desktop/clipboard.h"
 #include "widget-kit/kit/laid_out_line.h"
 #include "widget-kit/kit/text_input/actions.h"
+#include "widget-kit/kit/text_truncation/text_truncation.h"
 #include "widget-kit/kit/text_model.h"
 #include "widget-kit/kit/text_runs.h"
 #include "widget-kit/theme/app_theme.h"
@@ -67,6 +68,8 @@ struct TextInputOptions {
     bool read_only = false;
     bool chromeless = false;
     bool soft_wrap = false;
+    /// A read-only single-line input fits its text to its width this way.
+    std::optional<TruncationMode> truncation = std::nullopt;
 };
 
 struct EditDelta {
@@ -159,7 +162,12 @@ struct WrappedLayouts {
     }
 };
 
-using TextInputLayout = std::variant<PlainLineLayouts, WrappedLayouts>;
+/// A read-only single-line input's text fitted to its width.
+struct TruncatedInputLayout {
+    SharedTruncatedLayout line;
+};
+
+using TextInputLayout = std::variant<PlainLineLayouts, WrappedLayouts, TruncatedInputLayout>;
 
 struct ShapedRowCacheKey {
     size_t line_ix = 0;
@@ -423,6 +431,7 @@ public:
     bool chromeless = false;
     bool soft_wrap = false;
     bool masked = false;
+    std::optional<TruncationMode> truncation;
 
 private:
     /// The edit behind typing and the input method; the inserted range, or nothing when refused.

@@ -313,6 +313,25 @@ SharedTruncatedLayout shape_truncated_line_cached_with_path_anchor(toolkit::Wind
     return shared;
 }
 
+float truncated_line_x_for_source_offset(TruncationProjection const& projection, LaidOutLine const& line, size_t source_offset)
+{
+    size_t display = projection.source_to_display(std::min(source_offset, projection.source_len));
+    return display >= line.len() ? line.width() : line.x_for_index(display);
+}
+
+size_t truncated_line_source_offset_for_x(TruncationProjection const& projection, LaidOutLine const& line, float x)
+{
+    x = std::max(x, 0.0f);
+    size_t display = line.closest_index_for_x(x);
+    for (auto const& s : projection.segments) {
+        if (s.kind != ProjectionSegment::Kind::Ellipsis || display < s.display.start || display > s.display.end)
+            continue;
+        float middle = (line.x_for_index(s.display.start) + (s.display.end >= line.len() ? line.width() : line.x_for_index(s.display.end))) / 2;
+        return x <= middle ? s.source.start : s.source.end;
+    }
+    return projection.display_to_source(display);
+}
+
 size_t text_truncation::cached_layout_count() { return thread_cache().size(); }
 
 }

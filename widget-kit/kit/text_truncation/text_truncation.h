@@ -46,6 +46,13 @@ struct TruncationRequest {
 SharedTruncatedLayout shape_truncated_line_cached_with_path_anchor(toolkit::Window& window, toolkit::TextStyle const& style,
     TruncationRequest const& request);
 
+/// The x on a truncated line where a source offset shows: inside elided text,
+/// the ellipsis's start for the first half of that text, its end for the rest.
+float truncated_line_x_for_source_offset(TruncationProjection const& projection, LaidOutLine const& line, size_t source_offset);
+/// The source offset under x: on an ellipsis, the start of the elided text
+/// up to the ellipsis's middle and its end beyond.
+size_t truncated_line_source_offset_for_x(TruncationProjection const& projection, LaidOutLine const& line, float x);
+
 namespace text_truncation {
 
 /// Layouts held by this thread's cache.
