@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace foundation::text_utils {
 
@@ -39,6 +40,9 @@ std::string_view trim_ascii_whitespace(std::string_view text);
 /// The text without spaces, tabs, carriage returns or line feeds at either end
 /// (the padding around fields of git's output).
 std::string_view trim_blanks_and_line_ends(std::string_view text);
+
+/// The lines of a text, each without its "\n" or "\r\n"; a last line without a break counts, an empty text has none.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 /// Whether the bytes are valid UTF-8 throughout (no overlong forms, surrogates
 /// or code points past U+10FFFF).

@@ -8,6 +8,7 @@
 #include "foundation/conflict_session/autosolve.h"
 #include "foundation/conflict_session/history.h"
 #include "foundation/merge/render.h"
+#include "foundation/util/text_utils.h"
 
 #include <re2/re2.h>
 
@@ -24,27 +25,6 @@ constexpr std::string_view history_sentinel = "\x1Fquillmere-history-merge-block
 ConflictRegionResolution history_merged(std::string content)
 {
     return cs::resolution::AutoResolved { cs::AutosolveRule::HistoryMerged, cs::AutosolveConfidence::Low, std::move(content) };
-}
-
-std::string_view without_line_end(std::string_view line)
-{
-    if (line.ends_with('\r'))
-        line.remove_suffix(1);
-    return line;
-}
-
-std::vector<std::string_view> lines_of(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        lines.push_back(without_line_end(text.substr(start, end - start)));
-        start = end + 1;
-    }
-    return lines;
 }
 
 // The changelog heading nearest above the region in the merged file, when the plan shows it.
@@ -69,7 +49,7 @@ std::optional<std::string> heading_above(ConflictSession const& session, size_t 
     size_t at = rendered.find(history_sentinel);
     if (at == std::string::npos)
         return std::nullopt;
-    auto above = lines_of(std::string_view(rendered).substr(0, at));
+    auto above = foundation::text_utils::split_lines(std::string_view(rendered).substr(0, at));
     for (auto line = above.rbegin(); line != above.rend(); ++line) {
         if (re2::RE2::PartialMatch(*line, heading))
             return std::string(*line);
@@ -93,7 +73,7 @@ std::optional<std::string> merge_under_heading(ConflictSession const& session, s
     if (!merged || !merged->starts_with(prefix))
         return std::nullopt;
     std::string content = merged->substr(prefix.size());
-    for (std::string_view after : lines_of(content)) {
+    for (std::string_view after : foundation::text_utils::split_lines(content)) {
         if (after == *line)
             return std::nullopt;
     }

@@ -180,6 +180,19 @@ TEST(MergeEditorAutosolve, PassesResolveWhatTheirRulesAllow)
     Editor history(two_regions());
     history.reduce(Msg(message::ConflictApplyAutosolve { repo_a, file, ConflictAutosolveMode::History, false }));
     EXPECT_EQ(history.rev(), 0u) << "no changelog heading above these conflicts";
+
+    // Both sides added an entry under the changelog's heading: the merge keeps both.
+    Editor changelog(ConflictSession::from_stage_inputs_with_current("f.txt", FileConflictKind::BothModified, text("# Changelog\n- old\n"),
+        text("# Changelog\n- mine\n- old\n"), text("# Changelog\n- theirs\n- old\n"), std::nullopt));
+    ASSERT_EQ(changelog.session().regions.size(), 1u);
+    changelog.reduce(Msg(message::ConflictApplyAutosolve { repo_a, file, ConflictAutosolveMode::History, false }));
+    auto const* merged = std::get_if<cs::resolution::AutoResolved>(&changelog.resolution(0));
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->rule, cs::AutosolveRule::HistoryMerged);
+    EXPECT_EQ(merged->confidence, cs::AutosolveConfidence::Low);
+    EXPECT_NE(merged->content.find("- mine\n"), std::string::npos);
+    EXPECT_NE(merged->content.find("- theirs\n"), std::string::npos);
+    EXPECT_EQ(changelog.rev(), 1u);
 }
 
 TEST(MergeEditorRestructure, SplitsCarryTheRegionsDecision)

@@ -1,6 +1,7 @@
 #include "git-backend/repo/history/readers.h"
 
 #include "foundation/util/file_io.h"
+#include "foundation/util/text_utils.h"
 
 namespace git_backend::repo::history {
 
@@ -85,19 +86,7 @@ void forget_mainline(std::filesystem::path const& git_dir)
 
 std::vector<std::string_view> lines_of(std::string_view text)
 {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
+    return foundation::text_utils::split_lines(text);
 }
 
 std::optional<std::string> read_file(std::filesystem::path const& path)
