@@ -47,10 +47,11 @@ std::string numbered_lines(size_t count)
 void TextInputFrameScrolledToMiddle(benchmark::State& state)
 {
     bool const cold = state.range(0) != 0;
+    size_t const lines = size_t(state.range(1));
     HeadlessPlatform platform;
     App app(platform);
     auto input = app.new_entity<TextInput>([](TextInputContext& cx) { return TextInput::from_options({ .multiline = true }, cx.app()); });
-    input.update(app, [](TextInput& t, TextInputContext& cx) { t.set_text(numbered_lines(10'000), cx); });
+    input.update(app, [lines](TextInput& t, TextInputContext& cx) { t.set_text(numbered_lines(lines), cx); });
     ScrollHandle scroll;
     auto tw = open_test_window(app, { 900, 700 }, [&](Window&, Context<FunctionView>&) {
         return into_any(div().size_full().overflow_y_scroll().track_scroll(scroll).child(view(input)));
@@ -73,7 +74,7 @@ void TextInputFrameScrolledToMiddle(benchmark::State& state)
         tw.draw();
     }
     auto const& t = input.read(app);
-    state.counters["lines"] = 10'000;
+    state.counters["lines"] = double(lines);
     state.counters["lines_shaped"] = double(t.layout.shaped_rows.size());
     state.counters["scroll_y"] = double(-scroll.offset().y);
 }
@@ -127,5 +128,7 @@ void TruncateRepositoryPaths(benchmark::State& state)
 
 }
 
-BENCHMARK(TextInputFrameScrolledToMiddle)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// 100 lines as the yardstick: the frame should cost the same for 10,000.
+BENCHMARK(TextInputFrameScrolledToMiddle)->ArgNames({ "cold", "lines" })->Args({ 0, 100 })->Args({ 0, 10'000 })->Args({ 1, 100 })->Args({ 1, 10'000 })
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(TruncateRepositoryPaths)->ArgNames({ "cold", "paths" })->Args({ 1, 10'000 })->Args({ 0, 10'000 })->Args({ 0, 8'000 })->Unit(benchmark::kMillisecond);

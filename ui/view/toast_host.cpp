@@ -214,7 +214,7 @@ toolkit::AnyElement ToastHost::render(toolkit::Window&, ToastHostContext& cx)
     for (auto const& entry : submodule_add_progress)
         stack.add_child(submodule_card(entry));
     if (!visible_hooks.empty())
-        stack.add_child(hook_card(visible_hooks, scale, percent, cx));
+        stack.add_child(hook_card(visible_hooks, scale, percent));
     return into_any(div().id("toast_layer").absolute().top(px(0)).left(px(0)).w(relative(1)).h(relative(1)).p(px(16)).flex_row()
                         .justify_start().items_end().child(std::move(stack)));
 }
@@ -286,8 +286,7 @@ toolkit::AnyElement ToastHost::submodule_card(state::SubmoduleAddProgressState c
     return into_any(card_frame(theme, accent.with_alpha(dark ? 0.36f : 0.28f), accent.with_alpha(dark ? 0.2f : 0.14f)).child(std::move(body)));
 }
 
-toolkit::AnyElement ToastHost::hook_card(std::vector<HookProgressToast const*> const& visible, float s, uint32_t percent,
-    ToastHostContext& cx) const
+toolkit::AnyElement ToastHost::hook_card(std::vector<HookProgressToast const*> const& visible, float s, uint32_t percent) const
 {
     using namespace toolkit;
     // The latest started operation; on equal times the later in the list.
@@ -315,7 +314,6 @@ toolkit::AnyElement ToastHost::hook_card(std::vector<HookProgressToast const*> c
                         if (open)
                             app.defer([open, repo](App& a) { open(repo, std::nullopt, a); });
                     });
-    (void)cx;
     return into_any(div().w(px(300 * s)).min_w(px(300 * s)).max_w(px(300 * s)).flex_row().items_center().gap(px(10 * s))
                         .py(px(10 * s)).px(px(12 * s)).bg(theme.surface.raised.with_alpha(dark ? 0.96f : 0.98f)).border(1)
                         .border_color(theme.accent.foreground.with_alpha(dark ? 0.36f : 0.28f)).rounded(px(theme.radii.popover))

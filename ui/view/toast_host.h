@@ -117,8 +117,7 @@ public:
 
 private:
     toolkit::AnyElement toast_card(ToastState const& toast, uint32_t scale_percent, ToastHostContext& cx) const;
-    toolkit::AnyElement hook_card(std::vector<HookProgressToast const*> const& visible, float scale, uint32_t scale_percent,
-        ToastHostContext& cx) const;
+    toolkit::AnyElement hook_card(std::vector<HookProgressToast const*> const& visible, float scale, uint32_t scale_percent) const;
     toolkit::AnyElement submodule_card(state::SubmoduleAddProgressState const& entry) const;
 };
 
