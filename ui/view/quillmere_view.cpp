@@ -91,6 +91,11 @@ QuillmereView QuillmereView::new_with_config(state::store::AppStore store, Quill
         return applied.has_value();
     });
 
+    // The window's profiles: the one it was started for, else the file's active one.
+    auto profiles = state::profile::load_profiles();
+    view.m_active_profile_id = view.m_config.starting_profile ? view.m_config.starting_profile : profiles.active_profile_id;
+    view.m_profiles = std::move(profiles.profiles);
+
     if (view.m_config.secondary_window) {
         view.m_pinned = true;
         view.dispatch(state::Msg(state::message::MarkSecondaryWindow {}));

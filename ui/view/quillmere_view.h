@@ -7,6 +7,7 @@
 // repository that failed to open, git missing). The panes of a repository
 // (history, status, diffs) are not part of this build; the ready card says so.
 
+#include "state/profile/profile.h"
 #include "state/store/app_store.h"
 #include "toolkit/app/app.h"
 #include "toolkit/app/entity.h"
@@ -81,6 +82,15 @@ public:
     /// Stores the UI scale percentage (80..200) for this window and saves it with the window's settings.
     void apply_ui_scale_percent(uint32_t percent, toolkit::Window& window, toolkit::Context<QuillmereView>& cx);
     uint32_t ui_scale_percent() const { return m_ui_scale_percent; }
+
+    /// The window's profiles and the one in force in it (read from the profiles file when it opens).
+    std::vector<state::profile::Profile> const& profiles() const { return m_profiles; }
+    std::optional<state::profile::ProfileId> active_profile_id() const { return m_active_profile_id; }
+    void set_profiles(std::vector<state::profile::Profile> profiles, std::optional<state::profile::ProfileId> active)
+    {
+        m_profiles = std::move(profiles);
+        m_active_profile_id = active;
+    }
     /// The notices shown, oldest first.
     std::deque<std::pair<NoticeKind, std::string>> const& notices() const { return m_notices; }
 
@@ -119,6 +129,8 @@ private:
     std::deque<std::pair<NoticeKind, std::string>> m_notices;
     std::optional<toolkit::Entity<widget_kit::TextInput>> m_open_panel;
     uint32_t m_ui_scale_percent = 100;
+    std::vector<state::profile::Profile> m_profiles;
+    std::optional<state::profile::ProfileId> m_active_profile_id;
     bool m_pinned = false;
     bool m_main = false;
 };
