@@ -485,9 +485,9 @@ TEST(ReducerCore, LoadResultsApplyOnlyUnderTheEpochTheyWereScheduledIn)
 TEST(ReducerCore, AHandlerNotWrittenYetChangesNothingAndSaysSo)
 {
     Harness h;
-    EXPECT_TRUE(h.reduce(Msg(message::LoadMoreHistory { repo_a })).empty());
+    EXPECT_TRUE(h.reduce(InternalMsg(internal::CloneRepoFinished { "https://example.com/r.git", "/nonexistent/quillmere-clone", CommandOutput {} })).empty());
     ASSERT_EQ(h.state.notifications.size(), 1u);
     EXPECT_EQ(h.state.notifications[0].kind, 3);
-    EXPECT_NE(h.state.notifications[0].message.find("history::load_more_history"), std::string::npos);
+    EXPECT_NE(h.state.notifications[0].message.find("reducer::clone_repo_finished"), std::string::npos);
     EXPECT_TRUE(reducer::take_unbuilt_handlers().empty());
 }
