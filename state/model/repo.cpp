@@ -304,14 +304,19 @@ uint64_t RepoState::status_cache_rev() const
     return std::rotl((s * k) ^ h, 9) + k;
 }
 
-FileStatus const* RepoState::status_entry_for_path(bool unstaged, std::filesystem::path const& path) const
+std::vector<FileStatus> const* RepoState::status_list(bool unstaged) const
 {
-    std::vector<FileStatus> const* list = nullptr;
     auto const& own = unstaged ? worktree_status : staged_status;
     if (auto const* ready = own.value(); ready && *ready)
-        list = ready->get();
-    else if (auto const* full = status.value(); full && *full)
-        list = unstaged ? &(*full)->unstaged : &(*full)->staged;
+        return ready->get();
+    if (auto const* full = status.value(); full && *full)
+        return unstaged ? &(*full)->unstaged : &(*full)->staged;
+    return nullptr;
+}
+
+FileStatus const* RepoState::status_entry_for_path(bool unstaged, std::filesystem::path const& path) const
+{
+    std::vector<FileStatus> const* list = status_list(unstaged);
     if (!list)
         return nullptr;
     for (auto const& entry : *list) {

@@ -217,6 +217,8 @@ struct RepoState {
     std::optional<CommitId> head_commit_id() const;
     /// One number that changes whenever either status list changes.
     uint64_t status_cache_rev() const;
+    /// The unstaged (true) or staged (false) status list: its own lane when ready, else that half of the whole status.
+    std::vector<FileStatus> const* status_list(bool unstaged) const;
     /// The status entry of a path in the unstaged (true) or staged (false) list.
     FileStatus const* status_entry_for_path(bool unstaged, std::filesystem::path const& path) const;
     /// What the main view shows now.

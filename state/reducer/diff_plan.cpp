@@ -35,22 +35,10 @@ std::optional<std::string> extension_of(fs::path const& path)
     return name.substr(dot + 1);
 }
 
-std::vector<FileStatus> const* ready_list(Loadable<Shared<std::vector<FileStatus>>> const& lane)
-{
-    auto const* value = lane.value();
-    return value && *value ? value->get() : nullptr;
-}
-
-/// The status list a working-tree target is read from: its own lane, else that half of the whole status.
+/// The status list a working-tree target is read from.
 std::vector<FileStatus> const* status_list_for(RepoState const& repo, DiffArea area)
 {
-    bool unstaged = area == DiffArea::Unstaged;
-    if (auto const* own = ready_list(unstaged ? repo.worktree_status : repo.staged_status))
-        return own;
-    auto const* whole = repo.status.value();
-    if (!whole || !*whole)
-        return nullptr;
-    return unstaged ? &(*whole)->unstaged : &(*whole)->staged;
+    return repo.status_list(area == DiffArea::Unstaged);
 }
 
 FileStatus const* first_entry(std::vector<FileStatus> const* list, fs::path const& path)
@@ -277,11 +265,7 @@ ConflictTargetAnswer selected_conflict_target(RepoState const& repo, DiffTarget 
         return { ConflictTargetAnswer::Kind::ResolverCurrent, working->path };
     if (!repo.has_conflicts)
         return {};
-    auto const* list = ready_list(repo.worktree_status);
-    if (!list) {
-        auto const* whole = repo.status.value();
-        list = whole && *whole ? &(*whole)->unstaged : nullptr;
-    }
+    auto const* list = repo.status_list(true);
     if (!list)
         return {};
     bool conflicted = std::any_of(list->begin(), list->end(),

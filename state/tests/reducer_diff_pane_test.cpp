@@ -10,20 +10,12 @@
 using namespace state;
 using reducer_testing::ReducerHarness;
 using reducer_testing::repo_a;
+using reducer_testing::effect_kinds;
+using reducer_testing::Kinds;
 using foundation::DiffArea;
 using foundation::FileStatusKind;
 
 namespace {
-
-std::vector<std::string> kinds(EffectList const& effects)
-{
-    std::vector<std::string> names;
-    for (auto const& effect : effects)
-        names.emplace_back(effect_kind_name(effect.kind()));
-    return names;
-}
-
-using Kinds = std::vector<std::string>;
 
 DiffTarget unstaged(char const* path)
 {
@@ -71,7 +63,7 @@ TEST(DiffPane, SelectingATargetPlansItsLoadsAndRaisesTheTargetRevisionOnce)
     Pane h;
     h.diff().inline_diff = InlineSubmoduleDiffState {};
     EffectList effects = h.select(unstaged("a.txt"));
-    ASSERT_EQ(kinds(effects), Kinds { "LoadSelectedDiff" });
+    ASSERT_EQ(effect_kinds(effects), Kinds { "LoadSelectedDiff" });
     auto const& load = *effects[0].get_if<effect::LoadSelectedDiff>();
     EXPECT_TRUE(load.load_patch_diff);
     EXPECT_TRUE(load.load_file_text);
@@ -81,7 +73,7 @@ TEST(DiffPane, SelectingATargetPlansItsLoadsAndRaisesTheTargetRevisionOnce)
     EXPECT_EQ(h.diff().target_rev, 1u);
     EXPECT_EQ(h.diff().rev, 1u);
 
-    EXPECT_EQ(kinds(h.select(unstaged("a.txt"))), Kinds { "LoadSelectedDiff" });
+    EXPECT_EQ(effect_kinds(h.select(unstaged("a.txt"))), Kinds { "LoadSelectedDiff" });
     EXPECT_EQ(h.diff().target_rev, 1u);
     EXPECT_EQ(h.diff().rev, 2u);
 }
@@ -90,15 +82,15 @@ TEST(DiffPane, AConflictedUnstagedFileGoesToTheResolverInstead)
 {
     Pane h;
     h.repo().set_worktree_status(Loadable<std::vector<FileStatus>>::ready({ entry("c.txt", FileStatusKind::Conflicted) }));
-    EXPECT_EQ(kinds(h.select(unstaged("c.txt"))), Kinds { "LoadSelectedConflictFile" });
+    EXPECT_EQ(effect_kinds(h.select(unstaged("c.txt"))), Kinds { "LoadSelectedConflictFile" });
     EXPECT_EQ(h.diff().target, unstaged("c.txt"));
     EXPECT_TRUE(h.diff().patch_diff.is_not_loaded());
     EXPECT_EQ(h.repo().conflict.target, std::filesystem::path("c.txt"));
 
-    EXPECT_EQ(kinds(h.select(staged("c.txt"))), Kinds { "LoadSelectedDiff" });
+    EXPECT_EQ(effect_kinds(h.select(staged("c.txt"))), Kinds { "LoadSelectedDiff" });
 
     EffectList conflict = h.reduce(Msg(message::SelectConflictDiff { repo_a, "c.txt" }));
-    ASSERT_EQ(kinds(conflict), Kinds { "LoadSelectedConflictFile" });
+    ASSERT_EQ(effect_kinds(conflict), Kinds { "LoadSelectedConflictFile" });
     EXPECT_EQ(conflict[0].get_if<effect::LoadSelectedConflictFile>()->mode, ConflictFileLoadMode::CurrentOnly);
     EXPECT_EQ(h.diff().target, unstaged("c.txt"));
 }
@@ -199,8 +191,8 @@ TEST(DiffPane, FilesOpenAsContentAndTheViewerHistoryStepsBackAndForth)
     EXPECT_TRUE(h.reduce(Msg(message::OpenFileContent { repo_a, branch, "x.txt" })).empty());
     EXPECT_TRUE(h.repo().view_history.entries.empty());
 
-    EXPECT_EQ(kinds(h.reduce(Msg(message::OpenFileContent { repo_a, working, "a.txt" }))), Kinds { "LoadSelectedDiff" });
-    EXPECT_EQ(kinds(h.reduce(Msg(message::OpenFileContent { repo_a, working, "a.txt" }))), Kinds { "LoadSelectedDiff" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::OpenFileContent { repo_a, working, "a.txt" }))), Kinds { "LoadSelectedDiff" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::OpenFileContent { repo_a, working, "a.txt" }))), Kinds { "LoadSelectedDiff" });
     EXPECT_EQ(h.repo().view_history.entries.size(), 1u);
     EXPECT_TRUE(h.diff().content_mode);
     h.reduce(Msg(message::OpenFileContent { repo_a, FileSource { foundation::file_source::Commit { CommitId("c1") } }, "b.txt" }));
@@ -208,7 +200,7 @@ TEST(DiffPane, FilesOpenAsContentAndTheViewerHistoryStepsBackAndForth)
 
     EXPECT_TRUE(h.reduce(Msg(message::ViewerNavForward { repo_a })).empty());
     // Back onto the branch entry's predecessor, then onto the first file.
-    EXPECT_EQ(kinds(h.reduce(Msg(message::ViewerNavBack { repo_a }))), Kinds { "LoadSelectedDiff" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::ViewerNavBack { repo_a }))), Kinds { "LoadSelectedDiff" });
     EXPECT_EQ(h.diff().target, commit_file("c1", "b.txt"));
     h.reduce(Msg(message::ViewerNavBack { repo_a }));
     EXPECT_EQ(h.diff().target, unstaged("a.txt"));
@@ -230,7 +222,7 @@ TEST(DiffPane, LeavingTheEditorGoesBackToWhereItWasEntered)
     h.reduce(Msg(message::OpenFileEditor { repo_a, "a.txt" }));
     EXPECT_TRUE(h.diff().editor_mode);
     h.reduce(Msg(message::OpenFileEditor { repo_a, "b.txt" }));
-    EXPECT_EQ(kinds(h.reduce(Msg(message::ExitDiffEditMode { repo_a }))), Kinds { "LoadSelectedDiff" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::ExitDiffEditMode { repo_a }))), Kinds { "LoadSelectedDiff" });
     EXPECT_EQ(h.diff().target, commit_file("c1", "a.txt"));
     EXPECT_FALSE(h.diff().content_mode);
     EXPECT_FALSE(h.diff().edit_return.has_value());
@@ -268,7 +260,7 @@ TEST(DiffPane, GoingBackRestoresTheMainViewSnapshot)
     h.diff().edit_return = DiffEditReturn { unstaged("z.txt"), false };
 
     EffectList back = h.reduce(Msg(message::GlobalNavBack { repo_a }));
-    EXPECT_EQ(kinds(back), (Kinds { "LoadCommitDetails", "LoadSelectedDiff" }));
+    EXPECT_EQ(effect_kinds(back), (Kinds { "LoadCommitDetails", "LoadSelectedDiff" }));
     EXPECT_EQ(h.repo().history.selected_commit, CommitId("c1"));
     EXPECT_EQ(h.diff().target, commit_file("c1", "a.txt"));
     EXPECT_TRUE(h.diff().editor_mode);
@@ -295,10 +287,10 @@ TEST(DiffPane, AnInlineSubmoduleDiffLoadsItsSelectionAndDropsOlderAnswers)
     EXPECT_TRUE(open(3).empty());
     EXPECT_FALSE(h.diff().inline_diff.has_value());
 
-    EXPECT_EQ(kinds(open(0)), (Kinds { "LoadInlineSubmoduleSelectedDiff", "LoadInlineSubmoduleSelectedDiffFile" }));
+    EXPECT_EQ(effect_kinds(open(0)), (Kinds { "LoadInlineSubmoduleSelectedDiff", "LoadInlineSubmoduleSelectedDiffFile" }));
     uint64_t first = h.diff().inline_diff->inline_rev;
     EXPECT_TRUE(h.reduce(Msg(message::SelectInlineSubmoduleDiff { repo_a, 0 })).empty());
-    EXPECT_EQ(kinds(h.reduce(Msg(message::SelectInlineSubmoduleDiff { repo_a, 1 }))),
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::SelectInlineSubmoduleDiff { repo_a, 1 }))),
         (Kinds { "LoadInlineSubmoduleSelectedDiff", "LoadInlineSubmoduleSelectedDiffFileImage" }));
     EXPECT_EQ(h.reduce(Msg(message::SelectInlineSubmoduleDiff { repo_a, 2 })).size(), 3u);
     EffectList back = h.reduce(Msg(message::SelectInlineSubmoduleDiff { repo_a, 0 }));
@@ -336,7 +328,7 @@ TEST(DiffPane, ANewSubmoduleSummaryReselectsTheInlineFileOrClosesIt)
         .to = std::nullopt, .changes = { foundation::SubmoduleInnerChange { .path = "z.txt" } } });
     summary.live_unstaged = { foundation::SubmoduleInnerChange { .path = "x.txt" }, foundation::SubmoduleInnerChange { .path = "y.txt" } };
     EffectList effects = h.reduce(InternalMsg(internal::SubmoduleSummaryLoaded { repo_a, unstaged("sub"), summary }));
-    EXPECT_EQ(kinds(effects), (Kinds { "LoadInlineSubmoduleSelectedDiff", "LoadInlineSubmoduleSelectedDiffFile" }));
+    EXPECT_EQ(effect_kinds(effects), (Kinds { "LoadInlineSubmoduleSelectedDiff", "LoadInlineSubmoduleSelectedDiffFile" }));
     ASSERT_TRUE(h.diff().inline_diff.has_value());
     EXPECT_EQ(h.diff().inline_diff->selected_ix, 1u);
     EXPECT_EQ(h.diff().inline_diff->entries.size(), 2u);

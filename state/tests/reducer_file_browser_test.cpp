@@ -10,18 +10,10 @@
 using namespace state;
 using reducer_testing::ReducerHarness;
 using reducer_testing::repo_a;
+using reducer_testing::effect_kinds;
+using reducer_testing::Kinds;
 
 namespace {
-
-std::vector<std::string> kinds(EffectList const& effects)
-{
-    std::vector<std::string> names;
-    for (auto const& effect : effects)
-        names.emplace_back(effect_kind_name(effect.kind()));
-    return names;
-}
-
-using Kinds = std::vector<std::string>;
 
 FileSource working()
 {
@@ -52,7 +44,7 @@ struct Browser : ReducerHarness {
 TEST(FileBrowser, ASourceChangeWhileALoadRunsIsFollowedByOneLoadOfTheNewSource)
 {
     Browser h;
-    EXPECT_EQ(kinds(h.reduce(Msg(message::LoadFileBrowser { repo_a, working() }))), Kinds { "LoadFileBrowser" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::LoadFileBrowser { repo_a, working() }))), Kinds { "LoadFileBrowser" });
     h.browser().expanded.insert("src");
     EXPECT_TRUE(h.reduce(Msg(message::SetFileBrowserSource { repo_a, working() })).empty());
     EXPECT_EQ(h.browser().expanded.size(), 1u);
@@ -64,7 +56,7 @@ TEST(FileBrowser, ASourceChangeWhileALoadRunsIsFollowedByOneLoadOfTheNewSource)
 
     // The working directory's listing arrives late: dropped, but the next load starts.
     EffectList next = h.loaded(working(), { folder("src") });
-    ASSERT_EQ(kinds(next), Kinds { "LoadFileBrowser" });
+    ASSERT_EQ(effect_kinds(next), Kinds { "LoadFileBrowser" });
     EXPECT_EQ(next[0].get_if<effect::LoadFileBrowser>()->source, at("c1"));
     EXPECT_TRUE(h.browser().entries.is_not_loaded());
     EXPECT_TRUE(h.loaded(at("c1"), { folder("src") }).empty());
@@ -72,7 +64,7 @@ TEST(FileBrowser, ASourceChangeWhileALoadRunsIsFollowedByOneLoadOfTheNewSource)
     EXPECT_EQ(h.repo().loads.in_flight & load_bits::file_browser, 0u);
 
     // Asking again for the shown source keeps the listing on screen.
-    EXPECT_EQ(kinds(h.reduce(Msg(message::LoadFileBrowser { repo_a, at("c1") }))), Kinds { "LoadFileBrowser" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::LoadFileBrowser { repo_a, at("c1") }))), Kinds { "LoadFileBrowser" });
     EXPECT_TRUE(h.browser().entries.is_ready());
     h.reduce(InternalMsg(internal::FileBrowserLoaded { repo_a, at("c1"), std::unexpected(foundation::Error::backend("bad tree")) }));
     EXPECT_EQ(*h.browser().entries.error(), "bad tree");
@@ -114,7 +106,7 @@ TEST(FileBrowser, BrowsingAtACommitReopensTheShownFileThereAndKeepsTheLast32Comm
     Browser h;
     h.reduce(Msg(message::OpenFileContent { repo_a, working(), "docs/a.md" }));
     EffectList effects = h.reduce(Msg(message::BrowseRepositoryAtCommit { repo_a, CommitId("c1") }));
-    EXPECT_EQ(kinds(effects), (Kinds { "LoadFileBrowser", "LoadSelectedDiff" }));
+    EXPECT_EQ(effect_kinds(effects), (Kinds { "LoadFileBrowser", "LoadSelectedDiff" }));
     EXPECT_EQ(h.state.sidebar_mode, SidebarMode::Files);
     EXPECT_EQ(h.repo().diff.target, (DiffTarget { DiffTarget::Commit { CommitId("c1"), std::filesystem::path("docs/a.md") } }));
 
@@ -135,26 +127,26 @@ TEST(FileBrowser, BrowsingAtACommitReopensTheShownFileThereAndKeepsTheLast32Comm
 TEST(FileBrowser, TheFilesTabLoadsAListingOnlyWhenItIsMissingOrStale)
 {
     Browser h;
-    EXPECT_EQ(kinds(h.reduce(Msg(message::SetSidebarMode { SidebarMode::Files }))), Kinds { "LoadFileBrowser" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::SetSidebarMode { SidebarMode::Files }))), Kinds { "LoadFileBrowser" });
     h.loaded(working());
     h.reduce(Msg(message::SetSidebarMode { SidebarMode::Branches }));
     EXPECT_TRUE(h.reduce(Msg(message::SetSidebarMode { SidebarMode::Files })).empty());
     h.reduce(Msg(message::SetSidebarMode { SidebarMode::Branches }));
     h.browser().stale = true;
-    EXPECT_EQ(kinds(h.reduce(Msg(message::SetSidebarMode { SidebarMode::Files }))), Kinds { "LoadFileBrowser" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::SetSidebarMode { SidebarMode::Files }))), Kinds { "LoadFileBrowser" });
 }
 
 TEST(FileBrowser, AllFilesLoadOncePerSourceAtATime)
 {
     Browser h;
     AllFilesSource source { all_files_source::WorkingDirectory {} };
-    EXPECT_EQ(kinds(h.reduce(Msg(message::LoadAllFiles { repo_a, source }))), Kinds { "LoadAllFiles" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::LoadAllFiles { repo_a, source }))), Kinds { "LoadAllFiles" });
     EXPECT_TRUE(h.reduce(Msg(message::LoadAllFiles { repo_a, source })).empty());
     AllFilesSource other { all_files_source::Commit { CommitId("c1") } };
     h.reduce(InternalMsg(internal::AllFilesLoaded { repo_a, other, std::vector<FileEntry>(3) }));
     EXPECT_TRUE(h.repo().all_files->files.is_loading());
     h.reduce(InternalMsg(internal::AllFilesLoaded { repo_a, source, std::vector<FileEntry>(3) }));
     EXPECT_TRUE(h.repo().all_files->files.is_ready());
-    EXPECT_EQ(kinds(h.reduce(Msg(message::LoadAllFiles { repo_a, source }))), Kinds { "LoadAllFiles" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::LoadAllFiles { repo_a, source }))), Kinds { "LoadAllFiles" });
     EXPECT_TRUE(h.repo().all_files->files.is_ready());
 }

@@ -6,12 +6,25 @@
 
 #include "state/reducer/reduce_inner.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace state::reducer_testing {
 
 inline constexpr RepoId repo_a { 1 };
 inline constexpr RepoId not_open { 9 };
+
+/// The kind names of `effects`, in order.
+inline std::vector<std::string> effect_kinds(EffectList const& effects)
+{
+    std::vector<std::string> names;
+    for (auto const& effect : effects)
+        names.emplace_back(effect_kind_name(effect.kind()));
+    return names;
+}
+
+using Kinds = std::vector<std::string>;
 
 struct ReducerHarness {
     AppState state = AppState::new_window({});

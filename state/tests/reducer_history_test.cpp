@@ -10,18 +10,10 @@
 using namespace state;
 using reducer_testing::ReducerHarness;
 using reducer_testing::repo_a;
+using reducer_testing::effect_kinds;
+using reducer_testing::Kinds;
 
 namespace {
-
-std::vector<std::string> kinds(EffectList const& effects)
-{
-    std::vector<std::string> names;
-    for (auto const& effect : effects)
-        names.emplace_back(effect_kind_name(effect.kind()));
-    return names;
-}
-
-using Kinds = std::vector<std::string>;
 
 Commit commit(std::string id)
 {
@@ -72,7 +64,7 @@ TEST(HistoryPaging, AFilterRestartsTheHistoryOnlyWhenItChanges)
     h.load_first(page({ "a", "b" }, "b"));
 
     EffectList author = h.reduce(Msg(message::SetHistoryAuthorFilter { repo_a, std::string() }));
-    ASSERT_EQ(kinds(author), (Kinds { "PersistRepoHistoryAuthorFilter", "LoadLog" }));
+    ASSERT_EQ(effect_kinds(author), (Kinds { "PersistRepoHistoryAuthorFilter", "LoadLog" }));
     EXPECT_EQ(author[0].get_if<effect::PersistRepoHistoryAuthorFilter>()->author, std::optional<std::string>(""));
     EXPECT_EQ(log_load(author).author, std::optional<std::string>(""));
     EXPECT_EQ(log_load(author).limit, 200u);
@@ -82,7 +74,7 @@ TEST(HistoryPaging, AFilterRestartsTheHistoryOnlyWhenItChanges)
     EXPECT_TRUE(h.reduce(Msg(message::SetHistoryAuthorFilter { repo_a, std::string() })).empty());
 
     EffectList solo = h.reduce(Msg(message::SetHistorySolo { repo_a, { "b", "a", "b" } }));
-    ASSERT_EQ(kinds(solo), (Kinds { "PersistRepoHistorySolo", "LoadLog" }));
+    ASSERT_EQ(effect_kinds(solo), (Kinds { "PersistRepoHistorySolo", "LoadLog" }));
     EXPECT_EQ(solo[0].get_if<effect::PersistRepoHistorySolo>()->refs, (std::vector<std::string> { "a", "b" }));
     EXPECT_TRUE(h.reduce(Msg(message::SetHistorySolo { repo_a, { "a", "b" } })).empty());
     // The page kept while the first one loads is still the ready one from before.
@@ -216,14 +208,14 @@ TEST(HistoryPaging, AReloadKeepsTheSelectedCommitsItStillLists)
     EXPECT_FALSE(h.history().commit_selection.anchor_index.has_value());
     EXPECT_FALSE(h.history().commit_selection.anchor.has_value());
     EXPECT_EQ(h.history().selected_commit, CommitId("b"));
-    EXPECT_EQ(kinds(effects), Kinds { "LoadCommitDetails" });
+    EXPECT_EQ(effect_kinds(effects), Kinds { "LoadCommitDetails" });
 }
 
 TEST(BlameAndFileHistory, ResultsForAnEarlierRequestAreDropped)
 {
     History h;
-    EXPECT_EQ(kinds(h.reduce(Msg(message::LoadFileHistory { repo_a, "a.txt", 50 }))), Kinds { "LoadFileHistory" });
-    EXPECT_EQ(kinds(h.reduce(Msg(message::LoadFileHistory { repo_a, "b.txt", 50 }))), Kinds { "LoadFileHistory" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::LoadFileHistory { repo_a, "a.txt", 50 }))), Kinds { "LoadFileHistory" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::LoadFileHistory { repo_a, "b.txt", 50 }))), Kinds { "LoadFileHistory" });
     h.reduce(InternalMsg(internal::FileHistoryLoaded { repo_a, "a.txt", page({ "x" }) }));
     EXPECT_TRUE(h.history().file_history.is_loading());
     h.reduce(InternalMsg(internal::FileHistoryLoaded { repo_a, "b.txt", std::unexpected(foundation::Error::backend("no such path")) }));
@@ -232,7 +224,7 @@ TEST(BlameAndFileHistory, ResultsForAnEarlierRequestAreDropped)
 
     BlameSource head { foundation::blame_source::Revision {} };
     BlameSource worktree { foundation::blame_source::WorkingTree { foundation::DiffArea::Unstaged } };
-    EXPECT_EQ(kinds(h.reduce(Msg(message::LoadBlame { repo_a, "a.txt", head }))), Kinds { "LoadBlame" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::LoadBlame { repo_a, "a.txt", head }))), Kinds { "LoadBlame" });
     EXPECT_TRUE(h.reduce(Msg(message::LoadBlame { repo_a, "a.txt", head })).empty());
     h.reduce(Msg(message::LoadBlame { repo_a, "a.txt", worktree }));
     h.reduce(InternalMsg(internal::BlameLoaded { repo_a, "a.txt", head, std::vector<BlameLine>(3) }));

@@ -10,18 +10,10 @@
 using namespace state;
 using reducer_testing::ReducerHarness;
 using reducer_testing::repo_a;
+using reducer_testing::effect_kinds;
+using reducer_testing::Kinds;
 
 namespace {
-
-std::vector<std::string> kinds(EffectList const& effects)
-{
-    std::vector<std::string> names;
-    for (auto const& effect : effects)
-        names.emplace_back(effect_kind_name(effect.kind()));
-    return names;
-}
-
-using Kinds = std::vector<std::string>;
 
 Commit commit(char const* id, std::vector<char const*> parents)
 {
@@ -66,7 +58,7 @@ struct History : ReducerHarness {
 /// The one range-files load of `effects` (a copy: the list is often a temporary).
 effect::LoadRangeFiles range_load(EffectList const& effects)
 {
-    EXPECT_EQ(kinds(effects), Kinds { "LoadRangeFiles" });
+    EXPECT_EQ(effect_kinds(effects), Kinds { "LoadRangeFiles" });
     auto const* load = effects.empty() ? nullptr : effects[0].get_if<effect::LoadRangeFiles>();
     return load ? *load : effect::LoadRangeFiles {};
 }
@@ -77,7 +69,7 @@ TEST(CommitSelection, ASingleClickSelectsAndLoadsDetailsOnce)
 {
     History h;
     EffectList effects = h.reduce(Msg(message::SelectCommit { repo_a, CommitId("c3") }));
-    ASSERT_EQ(kinds(effects), Kinds { "LoadCommitDetails" });
+    ASSERT_EQ(effect_kinds(effects), Kinds { "LoadCommitDetails" });
     EXPECT_EQ(h.history().selected_commit, CommitId("c3"));
     EXPECT_EQ(h.history().commit_selection.selected, ids({ "c3" }));
     EXPECT_TRUE(h.reduce(Msg(message::SelectCommit { repo_a, CommitId("c3") })).empty());
@@ -87,7 +79,7 @@ TEST(CommitSelection, ASingleClickSelectsAndLoadsDetailsOnce)
     h.reduce(InternalMsg(internal::CommitDetailsLoaded { repo_a, CommitId("c3"), details_of("c3") }));
     EXPECT_FALSE(h.history().commit_details.is_ready());
     EffectList loaded = h.reduce(InternalMsg(internal::CommitDetailsLoaded { repo_a, CommitId("c2"), details_of("c2") }));
-    EXPECT_EQ(kinds(loaded), Kinds { "LoadCommitPushState" });
+    EXPECT_EQ(effect_kinds(loaded), Kinds { "LoadCommitPushState" });
     EXPECT_TRUE(h.history().commit_details.is_ready());
 
     // A failure is shown and recorded, and asks for no push state.
@@ -121,7 +113,7 @@ TEST(CommitSelection, TwoSelectedCommitsCompareFromTheOldestsParentToTheNewest)
     EffectList single = h.click("c2", CommitSelectMode::Toggle);
     EXPECT_FALSE(h.history().range_selection.has_value());
     EXPECT_EQ(h.history().selected_commit, CommitId("c3"));
-    EXPECT_EQ(kinds(single), Kinds { "LoadCommitDetails" });
+    EXPECT_EQ(effect_kinds(single), Kinds { "LoadCommitDetails" });
 
     // Toggling the only one off clears everything.
     EXPECT_TRUE(h.click("c3", CommitSelectMode::Toggle).empty());
@@ -162,7 +154,7 @@ TEST(CommitSelection, CommitsMissingFromTheLoadedPageAreNotCompared)
     History h;
     h.click("x1", CommitSelectMode::Single);
     EffectList effects = h.click("x2", CommitSelectMode::Toggle);
-    EXPECT_EQ(kinds(effects), Kinds { "LoadCommitDetails" });
+    EXPECT_EQ(effect_kinds(effects), Kinds { "LoadCommitDetails" });
     EXPECT_FALSE(h.history().range_selection.has_value());
 }
 
@@ -205,7 +197,7 @@ TEST(CommitSelection, AMarkedCommitIsComparedWithAnother)
     // Clearing the comparison reloads the details of the commit still selected.
     h.reduce(Msg(message::SelectCommit { repo_a, CommitId("c4") }));
     h.reduce(Msg(message::CompareWithMarked { repo_a, CommitId("c3"), "tip" }));
-    EXPECT_EQ(kinds(h.reduce(Msg(message::ClearComparison { repo_a }))), Kinds { "LoadCommitDetails" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::ClearComparison { repo_a }))), Kinds { "LoadCommitDetails" });
     EXPECT_FALSE(h.history().range_selection.has_value());
     h.reduce(Msg(message::ClearComparisonMark { repo_a }));
     EXPECT_FALSE(h.repo().comparison_mark.has_value());
@@ -215,7 +207,7 @@ TEST(CommitSelection, AWorktreeRowReplacesTheCommitSelectionOnce)
 {
     History h;
     h.reduce(Msg(message::SelectCommit { repo_a, CommitId("c4") }));
-    EXPECT_EQ(kinds(h.reduce(Msg(message::SelectWorktreeUncommitted { repo_a, "/wt/a" }))), Kinds { "LoadWorktreeDirty" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::SelectWorktreeUncommitted { repo_a, "/wt/a" }))), Kinds { "LoadWorktreeDirty" });
     EXPECT_FALSE(h.history().selected_commit.has_value());
     EXPECT_EQ(h.history().worktree_selection, std::filesystem::path("/wt/a"));
     EXPECT_TRUE(h.reduce(Msg(message::SelectWorktreeUncommitted { repo_a, "/wt//a" })).empty());
@@ -228,7 +220,7 @@ TEST(CommitDetails, MessagesAreLoadedOnceAndStaleAnswersDropped)
 {
     History h;
     EffectList recent = h.reduce(Msg(message::LoadRecentCommitMessages { repo_a, 20 }));
-    ASSERT_EQ(kinds(recent), Kinds { "LoadRecentCommitMessages" });
+    ASSERT_EQ(effect_kinds(recent), Kinds { "LoadRecentCommitMessages" });
     uint64_t request_rev = recent[0].get_if<effect::LoadRecentCommitMessages>()->request_rev;
     EXPECT_TRUE(h.reduce(Msg(message::LoadRecentCommitMessages { repo_a, 20 })).empty());
     h.reduce(InternalMsg(internal::RecentCommitMessagesLoaded { repo_a, request_rev - 1, std::vector<RecentCommitMessage>(1) }));
@@ -236,7 +228,7 @@ TEST(CommitDetails, MessagesAreLoadedOnceAndStaleAnswersDropped)
     h.reduce(InternalMsg(internal::RecentCommitMessagesLoaded { repo_a, request_rev, std::vector<RecentCommitMessage>(1) }));
     EXPECT_TRUE(h.repo().recent_commit_messages.is_ready());
 
-    EXPECT_EQ(kinds(h.reduce(Msg(message::LoadHoverCommitMessage { repo_a, CommitId("c1") }))), Kinds { "LoadHoverCommitMessage" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::LoadHoverCommitMessage { repo_a, CommitId("c1") }))), Kinds { "LoadHoverCommitMessage" });
     EXPECT_TRUE(h.reduce(Msg(message::LoadHoverCommitMessage { repo_a, CommitId("c1") })).empty());
     h.reduce(InternalMsg(internal::HoverCommitMessageLoaded { repo_a, CommitId("c2"), std::string("other") }));
     EXPECT_TRUE(h.repo().hover_commit_message->second.is_loading());
@@ -246,7 +238,7 @@ TEST(CommitDetails, MessagesAreLoadedOnceAndStaleAnswersDropped)
     EXPECT_EQ(h.reduce(Msg(message::LoadHoverCommitMessage { repo_a, CommitId("c1") })).size(), 1u);
 
     EffectList messages = h.reduce(Msg(message::LoadCommitMessages { repo_a, ids({ "c1", "c2" }) }));
-    ASSERT_EQ(kinds(messages), Kinds { "LoadCommitMessages" });
+    ASSERT_EQ(effect_kinds(messages), Kinds { "LoadCommitMessages" });
     h.reduce(InternalMsg(internal::CommitMessagesLoaded { repo_a, ids({ "c1", "c2" }), std::vector<std::string> { "one" } }));
     EXPECT_EQ(h.history().commit_messages.size(), 1u);
     EXPECT_EQ(h.history().commit_messages_rev, 1u);
@@ -259,7 +251,7 @@ TEST(CommitDetails, MessagesAreLoadedOnceAndStaleAnswersDropped)
 TEST(CommitDetails, ARevealSelectsTheResolvedCommitOrSaysWhyItCannot)
 {
     History h;
-    EXPECT_EQ(kinds(h.reduce(Msg(message::RevealCommit { repo_a, CommitId("v1.0") }))), Kinds { "ResolveCommitForReveal" });
+    EXPECT_EQ(effect_kinds(h.reduce(Msg(message::RevealCommit { repo_a, CommitId("v1.0") }))), Kinds { "ResolveCommitForReveal" });
     EXPECT_TRUE(h.reduce(InternalMsg(internal::CommitRevealResolved { repo_a, CommitId("c2"), details_of("c9") })).empty());
     EffectList resolved = h.reduce(InternalMsg(internal::CommitRevealResolved { repo_a, CommitId("v1.0"), details_of("c9") }));
     EXPECT_TRUE(resolved.empty());
