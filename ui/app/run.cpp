@@ -2,6 +2,7 @@
 
 #include "foundation/error/error.h"
 #include "state/session/dirs.h"
+#include "toolkit/input/key_dispatch.h"
 #include "toolkit/platform/sdl_platform.h"
 #include "toolkit/text/native_text_backend.h"
 #include "toolkit/text/text_engine.h"
@@ -13,6 +14,7 @@
 #include "ui/app/open_window.h"
 #include "ui/view/quillmere_view.h"
 #include "widget-kit/fonts/bundled_fonts.h"
+#include "widget-kit/kit/text_input/key_bindings.h"
 #include "widget-kit/theme/theme_catalog.h"
 
 #include <cstdio>
@@ -61,6 +63,9 @@ std::expected<void, UiLaunchError> launch(App& app, LaunchHooks& hooks, std::sha
         install_app_actions(app, backend);
         start_link_server(app);
     }
+    // FIXME: the terminal's keys are bound here too once it exists.
+    if (auto bound = widget_kit::bind_text_input_keys(app.global<KeyboardGlobals>().keymap); !bound)
+        std::fprintf(stderr, "Failed to bind the text input keys: %s\n", bound.error().message.c_str());
     // With no tray to stay behind, a background start opens its window minimised.
     auto opened = open_quillmere_window(app, std::move(backend), config);
     if (!opened)
