@@ -236,3 +236,47 @@ TEST(ConflictCarry, ProvisionalCarryNeedsTheCoveringRegionsToAgree)
     std::vector<cs::ConflictRegionSourceRanges> apart { { std::nullopt, { 9, 10 }, { 9, 10 } } };
     EXPECT_EQ(reducer::conflict::carry_provisional_by_source_overlap(reference, apart, true)[0], std::nullopt);
 }
+
+TEST(ConflictCarry, RegionsThatShiftKeepTheDecisionsOfTheirUniqueTexts)
+{
+    auto text = [](std::string_view value) { return cs::ConflictPayload(cs::TextPayload { foundation::SharedString(value) }); };
+    auto reference = ConflictSession::from_stage_inputs_with_current("f.txt", FileConflictKind::BothModified, text(base_text), text(ours_text),
+        text(theirs_text), std::nullopt);
+    ASSERT_EQ(reference.regions.size(), 2u);
+    reference.regions[0].resolution = cs::resolution::PickOurs {};
+    reference.regions[1].resolution = cs::resolution::PickTheirs {};
+    reference.sync_merge_plan_from_regions();
+
+    // A new conflict above the two others.
+    auto shifted = ConflictSession::from_stage_inputs_with_current("f.txt", FileConflictKind::BothModified, text("x\n" + base_text),
+        text("X1\n" + ours_text), text("X2\n" + theirs_text), std::nullopt);
+    ASSERT_EQ(shifted.regions.size(), 3u);
+    reducer::conflict::carry_decisions(reference, shifted);
+    EXPECT_EQ(shifted.regions[0].resolution, ConflictRegionResolution(cs::resolution::Unresolved {}));
+    EXPECT_EQ(shifted.regions[1].resolution, ConflictRegionResolution(cs::resolution::PickOurs {}));
+    EXPECT_EQ(shifted.regions[2].resolution, ConflictRegionResolution(cs::resolution::PickTheirs {}));
+}
+
+TEST(ConflictCarry, AnUnchangedFileKeepsItsRestructuredRegions)
+{
+    auto text = [](std::string_view value) { return cs::ConflictPayload(cs::TextPayload { foundation::SharedString(value) }); };
+    auto fresh = [&] {
+        return ConflictSession::from_stage_inputs_with_current("f.txt", FileConflictKind::BothModified, text("a\nb1\nb2\nc\n"),
+            text("a\nO1\nO2\nc\n"), text("a\nT1\nT2\nc\n"), std::nullopt);
+    };
+    Harness h;
+    h.repo().conflict.target = "f.txt";
+    h.repo().conflict.session = fresh();
+    ASSERT_EQ(h.repo().conflict.session->regions.size(), 1u);
+    h.reduce(Msg(message::ConflictSetRegionChoice { repo_a, RepoPath("f.txt"), 0, ConflictRegionChoice::Both }));
+    ConflictRegionSplitBoundaries middle { { 1, 1 }, { 1, 1 }, std::array<size_t, 2> { 1, 1 } };
+    h.reduce(Msg(message::ConflictSplitRegion { repo_a, RepoPath("f.txt"), 0, middle, h.repo().conflict_rev }));
+    ASSERT_EQ(h.repo().conflict.session->regions.size(), 2u);
+
+    h.reduce(Msg(message::LoadConflictFile { repo_a, "f.txt", ConflictFileLoadMode::Full }));
+    h.reduce(loaded("f.txt", std::optional<ConflictFile>(), fresh()));
+    auto const& session = *h.repo().conflict.session;
+    ASSERT_EQ(session.regions.size(), 2u);
+    EXPECT_TRUE(session.has_pending_structural_edits);
+    EXPECT_EQ(session.regions[1].resolution, ConflictRegionResolution(cs::resolution::PickBoth {}));
+}
