@@ -225,6 +225,25 @@ TEST(OpenRepositoryPrompt, WithoutAChooserTheWindowAsksForThePath)
     EXPECT_TRUE(test_window.bounds_of("open_repo_path").has_value());
 }
 
+TEST(OpenRepositoryPrompt, APathTypedIntoThePanelOpensWithEnter)
+{
+    ActionsFixture ui;
+    test_support::TempDir dir;
+    auto window = ui.open_empty();
+    ui.app.update_window(window, [](ui::QuillmereView& v, toolkit::Window& w, toolkit::Context<ui::QuillmereView>& cx) {
+        v.show_open_repo_panel_fallback(w, false, cx);
+    });
+    toolkit::TestWindow test_window(ui.app, window.id);
+    test_window.draw();
+    auto* input = test_window.window().keys().input_handler();
+    ASSERT_NE(input, nullptr) << "the path field has focus";
+    input->replace_text_in_range(std::nullopt, "  " + dir.path().string() + " ", test_window.window(), ui.app);
+    test_window.press("enter");
+    EXPECT_FALSE(ui.view(window).open_repo_panel_shown());
+    EXPECT_TRUE(ui.view(window).pending_open() || !ui.view(window).state()->repos.empty());
+    EXPECT_TRUE(ui.notices(window).empty());
+}
+
 TEST(OpenRepositoryPrompt, WithoutAChooserOrAWindowANewWindowAsks)
 {
     ActionsFixture ui;

@@ -170,7 +170,19 @@ AnyElement QuillmereView::open_repo_panel(Context<QuillmereView>& cx) const
 {
     auto self = cx.weak_entity();
     auto submit = [self](App& app) { (void)self.update(app, [](QuillmereView& v, Context<QuillmereView>& cx) { v.submit_open_repo_panel(cx); }); };
-    return into_any(div().id("open_repo_panel").flex_col().gap(rems(0.5f)).w_full()
+    // Enter opens what was typed and Escape closes the panel; nothing else binds these keys here.
+    auto keys = [self, submit](KeyDownEvent const& e, Window&, App& app) {
+        if (e.keystroke.modifiers != Modifiers {})
+            return;
+        if (e.keystroke.key == "enter")
+            submit(app);
+        else if (e.keystroke.key == "escape")
+            (void)self.update(app, [](QuillmereView& v, Context<QuillmereView>& cx) {
+                v.m_open_panel.reset();
+                cx.notify();
+            });
+    };
+    return into_any(div().id("open_repo_panel").flex_col().gap(rems(0.5f)).w_full().on_key_down(std::move(keys))
             .child(div().text_color(m_theme.foreground.secondary).child(text("Open a repository folder:")))
             .child(div().flex_row().gap(rems(0.5f)).items_center()
                     .child(div().id("open_repo_path").flex_1().child(toolkit::view(*m_open_panel)))
