@@ -173,8 +173,11 @@ TEST(AppActions, WhatIsNotBuiltYetSaysSo)
     EXPECT_EQ(ui.notices(window), (std::vector<std::string> { "The command palette is not part of this build yet.",
                                       "The launchpad is not part of this build yet.", "The preferences are not part of this build yet." }));
     EXPECT_EQ(quillmere_window_entries(ui.app).size(), 1u);
-    auto texts = ui.texts(window.id);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "The launchpad is not part of this build yet."), texts.end());
+    // Toasts wrap their messages, so the drawn lines are read as one text.
+    std::string drawn;
+    for (auto const& line : ui.texts(window.id))
+        drawn += line + " ";
+    EXPECT_NE(drawn.find("The launchpad is not part of this build yet."), std::string::npos);
 }
 
 TEST(OpenRepositoryPrompt, TheChosenFolderOpensAndOnlyTheFirst)

@@ -12,6 +12,7 @@
 #include "ui/app/window_store.h"
 #include "ui/startup_probe.h"
 #include "ui/view/splash.h"
+#include "ui/view/tooltip.h"
 
 namespace ui {
 
@@ -73,8 +74,6 @@ QuillmereView QuillmereView::new_with_config(state::store::AppStore store, Quill
     App& app = cx.app();
     view.m_state = view.m_store.snapshot();
     view.m_model = app.new_entity<AppUiModel>([&](Context<AppUiModel>&) { return AppUiModel { view.m_state, 0 }; });
-    view.m_poller.start(app, view.m_store, view.m_model.downgrade());
-
     auto self = cx.weak_entity();
     view.m_model_observer = app.observe(view.m_model, [self](App& app) {
         bool complete = false;
@@ -89,6 +88,16 @@ QuillmereView QuillmereView::new_with_config(state::store::AppStore store, Quill
         if (complete)
             app.defer([](App& app) { app.quit(); });
         return applied.has_value();
+    });
+    // The observer is in place before the first snapshot can arrive.
+    view.m_poller.start(app, view.m_store, view.m_model.downgrade());
+
+    // Child views, in the order the window's layers expect them.
+    view.m_tooltip_host = app.new_entity<TooltipHost>([&](TooltipHostContext&) { return TooltipHost(view.m_theme); });
+    view.m_toast_host = app.new_entity<ToastHost>([&](ToastHostContext&) {
+        ToastHost host(view.m_theme, self);
+        host.tooltip_host = view.m_tooltip_host.downgrade();
+        return host;
     });
 
     // The window's profiles: the one it was started for, else the file's active one.
@@ -209,8 +218,6 @@ AnyElement QuillmereView::content(Context<QuillmereView>& cx) const
         lines.push_back("The conflict resolver is not part of this build yet: closing this window leaves the file as "
                         "it is, and git sees the merge as not done.");
     }
-    if (model.banner_error)
-        lines.push_back(model.banner_error->message);
     // The store's latest notices (no toast host yet to show them).
     size_t shown = std::min<size_t>(model.notifications.size(), 3);
     for (size_t i = model.notifications.size() - shown; i < model.notifications.size(); ++i)
@@ -227,14 +234,6 @@ AnyElement QuillmereView::content(Context<QuillmereView>& cx) const
         card = Div(std::move(card).child(div().id(ElementId("state_line", i)).text_color(m_theme.foreground.secondary).child(text(lines[i]))));
     if (m_open_panel)
         card = Div(std::move(card).child(open_repo_panel(cx)));
-    // Notices of the window itself (no toast host yet to show them).
-    for (size_t i = 0; i < m_notices.size(); ++i) {
-        auto const& [kind, message] = m_notices[i];
-        auto color = kind == NoticeKind::Error ? m_theme.status.danger.foreground
-            : kind == NoticeKind::Warning        ? m_theme.status.warning.foreground
-                                                 : m_theme.foreground.secondary;
-        card = Div(std::move(card).child(div().id(ElementId("notice_line", i)).text_color(color).child(text(message))));
-    }
 
     auto tabs = div().id("repo_tabs").flex_row().gap(rems(0.25f)).px(rems(0.5f));
     if (model.repos.size() > 1)
@@ -246,6 +245,7 @@ AnyElement QuillmereView::content(Context<QuillmereView>& cx) const
                     .child(text(repo_name(model.repos[i].path)))));
         }
     return into_any(div().id("workspace").flex_1().flex_col().gap(rems(0.5f)).pt(rems(0.5f))
+            .child(error_banner(cx))
             .child(std::move(tabs))
             .child(div().flex_1().flex_row().items_center().justify_center().p(rems(2)).child(std::move(card))));
 }
@@ -277,13 +277,42 @@ AnyElement QuillmereView::git_unavailable_card() const
     return into_any(div().id("workspace").flex_1().flex_row().items_center().justify_center().p(rems(2)).child(std::move(card)));
 }
 
+AnyElement QuillmereView::error_banner(Context<QuillmereView>& cx) const
+{
+    auto const& banner = m_state->banner_error;
+    if (!banner)
+        return into_any(div());
+    auto self = cx.weak_entity();
+    auto dismiss = div().id("error_banner_dismiss").px(rems(0.5f)).py(rems(0.125f)).rounded(px(m_theme.radii.control))
+                       .cursor_pointer().hover([this](StyleRefinement s) { return std::move(s).bg(m_theme.interaction.hover_background); })
+                       .on_click([self](ClickEvent const&, Window&, App& app) {
+                           (void)self.update(app, [](QuillmereView& view, Context<QuillmereView>&) {
+                               view.dispatch(state::Msg(state::message::DismissBannerError {}));
+                           });
+                       })
+                       .child(text("Dismiss"));
+    return into_any(div().id("error_banner").mx(rems(0.5f)).px(rems(0.75f)).py(rems(0.5f)).flex_row().items_center().gap(rems(0.75f))
+            .rounded(px(m_theme.radii.control)).bg(m_theme.status.danger.background).border(1)
+            .border_color(m_theme.status.danger.border).text_color(m_theme.status.danger.foreground)
+            .child(div().id("error_banner_message").flex_1().min_w(px(0)).child(text(banner->message)))
+            .child(std::move(dismiss)));
+}
+
 AnyElement QuillmereView::render(Window& window, Context<QuillmereView>& cx)
 {
+    auto tooltips = m_tooltip_host.downgrade();
     return into_any(div().id("quillmere_root").size_full().flex_col()
             .bg(m_theme.surface.canvas).text_color(m_theme.foreground.primary).font_family("IBM Plex Sans")
             .on_children_prepainted([](std::vector<Bounds> const&, Window& w, App&) { note_painted(w); })
+            .on_mouse_move([tooltips](MouseMoveEvent const& event, Window&, App& app) {
+                (void)tooltips.update(app, [&](TooltipHost& host, TooltipHostContext& cx) { host.on_mouse_moved(event.position, cx); });
+            })
+            // Any press anywhere ends the tooltips shown now, before the press reaches its target.
+            .capture_mouse_down([](MouseDownEvent const&, Window&, App& app) { dismiss_tooltips(app); })
             .child(title_bar(window))
-            .child(content(cx)));
+            .child(content(cx))
+            .child(toolkit::view(m_toast_host))
+            .child(toolkit::view(m_tooltip_host)));
 }
 
 }

@@ -4,8 +4,11 @@
 // its `AppUiModel` and the poller that feeds it, writes the window's registry
 // entry after every snapshot, and draws the window: a title bar of its own
 // and a card for what the store reports (no repository, opening, ready, a
-// repository that failed to open, git missing). The panes of a repository
-// (history, status, diffs) are not part of this build; the ready card says so.
+// repository that failed to open, git missing), the error banner the store
+// holds, and over it all the toast and tooltip layers. The panes of a
+// repository (history, status, diffs) are not part of this build; the ready
+// card says so. The view never changes the model itself: every change leaves
+// as a message to the store and comes back with a later snapshot.
 
 #include "state/profile/profile.h"
 #include "state/store/app_store.h"
@@ -16,6 +19,8 @@
 #include "ui/app/launch_config.h"
 #include "ui/view/app_ui_model.h"
 #include "ui/view/poller.h"
+#include "ui/view/toast_host.h"
+#include "ui/view/tooltip_host.h"
 #include "widget-kit/kit/text_input/text_input.h"
 #include "widget-kit/theme/app_theme.h"
 
@@ -56,7 +61,7 @@ public:
 
     // What the application's actions ask of the window --------------------------
 
-    /// Shows a short notice (on the window's card until a toast host exists).
+    /// Shows a confirmation or warning as a toast; an error becomes the window's error banner.
     void push_toast(NoticeKind kind, std::string message, toolkit::Context<QuillmereView>& cx);
     /// Asks the store for the error banner, unless it already shows this message for this repository.
     void show_error_banner(std::optional<state::RepoId> repo, std::string const& message) const;
@@ -91,12 +96,14 @@ public:
         m_profiles = std::move(profiles);
         m_active_profile_id = active;
     }
-    /// The notices shown, oldest first.
+    /// The latest notices pushed through `push_toast`, oldest first.
     std::deque<std::pair<NoticeKind, std::string>> const& notices() const { return m_notices; }
 
     state::store::AppStore const& store() const { return m_store; }
     state::AppStateHandle const& state() const { return m_state; }
     toolkit::Entity<AppUiModel> const& model() const { return m_model; }
+    toolkit::Entity<ToastHost> const& toast_host() const { return m_toast_host; }
+    toolkit::Entity<TooltipHost> const& tooltip_host() const { return m_tooltip_host; }
     toolkit::WindowId window_id() const { return m_window; }
     QuillmereViewConfig const& config() const { return m_config; }
 
@@ -113,6 +120,7 @@ private:
     toolkit::AnyElement title_bar(toolkit::Window& window) const;
     toolkit::AnyElement content(toolkit::Context<QuillmereView>& cx) const;
     toolkit::AnyElement git_unavailable_card() const;
+    toolkit::AnyElement error_banner(toolkit::Context<QuillmereView>& cx) const;
     toolkit::AnyElement open_repo_panel(toolkit::Context<QuillmereView>& cx) const;
     void submit_open_repo_panel(toolkit::Context<QuillmereView>& cx);
 
@@ -123,6 +131,8 @@ private:
     toolkit::Entity<AppUiModel> m_model;
     view::Poller m_poller;
     toolkit::Subscription m_model_observer;
+    toolkit::Entity<TooltipHost> m_tooltip_host;
+    toolkit::Entity<ToastHost> m_toast_host;
     widget_kit::AppTheme m_theme = widget_kit::AppTheme::default_dark();
     /// Folders asked of the store that it has not reported yet.
     std::vector<std::filesystem::path> m_pending_open;

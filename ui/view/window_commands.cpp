@@ -30,9 +30,15 @@ state::RepoState const* active_open_repo(state::AppState const& model)
 
 void QuillmereView::push_toast(NoticeKind kind, std::string message, Context<QuillmereView>& cx)
 {
-    m_notices.emplace_back(kind, std::move(message));
+    m_notices.emplace_back(kind, message);
     while (m_notices.size() > notices_kept)
         m_notices.pop_front();
+    if (kind == NoticeKind::Error) {
+        show_error_banner(m_state->active_repo, message);
+        return;
+    }
+    auto const toast = kind == NoticeKind::Warning ? ToastKind::Warning : ToastKind::Success;
+    m_toast_host.update(cx.app(), [&](ToastHost& host, ToastHostContext& host_cx) { host.push_toast(toast, message, host_cx); });
     cx.notify();
 }
 
