@@ -140,4 +140,13 @@ bool note_repo_progress(size_t ready, size_t total)
         && ready >= *probe.expect_ready_repos;
 }
 
+bool expected_repos_ready()
+{
+    auto const& probe = config();
+    uint64_t packed = LAST_REPO_PROGRESS_SNAPSHOT.load();
+    if (!probe.expect_ready_repos || packed == std::numeric_limits<uint64_t>::max())
+        return false;
+    return uint32_t(packed) >= *probe.expect_ready_repos;
+}
+
 }

@@ -54,5 +54,7 @@ extern std::atomic<uint64_t> LAST_REPO_PROGRESS_SNAPSHOT;
 /// Reports the repository counts of a snapshot when they changed; answers
 /// whether start-up is now complete (and the application should quit).
 bool note_repo_progress(size_t ready, size_t total);
+/// Whether an auto-exit run has seen as many ready repositories as it waits for (the last progress noted).
+bool expected_repos_ready();
 
 }

@@ -90,10 +90,11 @@ TEST(WindowedStart, RunsUntilTheRepositoryIsReady)
     ASSERT_FALSE(run.events.empty()) << run.result.err;
     EXPECT_EQ(names.front(), "first_paint");
     EXPECT_NE(std::find(names.begin(), names.end(), "first_interactive"), names.end());
-    auto const& last = run.events.back();
-    EXPECT_EQ(last["name"], "repos_loaded");
-    EXPECT_EQ(last["repos_loaded"], 1);
-    EXPECT_EQ(last["repos_total"], 1);
+    // The repository may open before or after "first_interactive"; either way the run ends once it has.
+    auto last = std::find_if(run.events.rbegin(), run.events.rend(), [](auto const& e) { return e["name"] == "repos_loaded"; });
+    ASSERT_NE(last, run.events.rend());
+    EXPECT_EQ((*last)["repos_loaded"], 1);
+    EXPECT_EQ((*last)["repos_total"], 1);
 }
 
 TEST(WindowedStart, ASecondStartHandsItsRepositoryToTheRunningCopy)

@@ -26,8 +26,9 @@ struct Runtime {
 
 Runtime& runtime()
 {
-    // Initialised once; other first users wait for the system probe.
-    static Runtime instance { {}, probe(SystemPath {}) };
+    // Initialised once; other first users wait for the system probe. Never destroyed: the stores' detached
+    // pool threads may still be running git when the process exits.
+    static Runtime& instance = *new Runtime { {}, probe(SystemPath {}) };
     return instance;
 }
 

@@ -78,6 +78,10 @@ struct RepoState {
     uint64_t load_epoch = 0;
     std::optional<std::string> error;
     bool fetch_prune = true;
+    /// The repository active before this tab was opened by a drop or as a clone destination; it gets the focus back when the open fails.
+    std::optional<RepoId> return_to_repo;
+    /// The last open failed because the folder does not exist.
+    bool workdir_missing = false;
 
     // Loaded repository data
     Loadable<std::string> head_branch;

@@ -2,6 +2,8 @@
 // its group; the tabs of a group always stand together, and a group that no
 // tab belongs to is removed. Only reordering writes the session.
 
+#include "state/reducer/tab_groups.h"
+
 #include "state/reducer/handlers.h"
 
 #include <algorithm>
@@ -14,6 +16,23 @@ tab_group::TabGroup* find_group(std::vector<tab_group::TabGroup>& groups, TabGro
 {
     auto it = std::ranges::find(groups, group_id, &tab_group::TabGroup::id);
     return it == groups.end() ? nullptr : &*it;
+}
+
+TabGroupId append_group(AppState& state, std::string name, TabGroupColor color)
+{
+    TabGroupId id { state.tab_groups.next_id++ };
+    state.tab_groups.groups.push_back(tab_group::TabGroup { id, std::move(name), color, false });
+    return id;
+}
+
+std::vector<RepoId> tab_order(AppState const& state)
+{
+    std::vector<RepoId> order;
+    for (auto const& repo : state.repos)
+        order.push_back(repo.id);
+    return order;
+}
+
 }
 
 void prune_empty_groups(AppState& state)
@@ -45,23 +64,6 @@ void gather_scattered_groups(AppState& state)
         }
     }
     state.repos = std::move(gathered);
-}
-
-TabGroupId append_group(AppState& state, std::string name, TabGroupColor color)
-{
-    TabGroupId id { state.tab_groups.next_id++ };
-    state.tab_groups.groups.push_back(tab_group::TabGroup { id, std::move(name), color, false });
-    return id;
-}
-
-std::vector<RepoId> tab_order(AppState const& state)
-{
-    std::vector<RepoId> order;
-    for (auto const& repo : state.repos)
-        order.push_back(repo.id);
-    return order;
-}
-
 }
 
 namespace tab_groups {

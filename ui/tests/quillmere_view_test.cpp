@@ -48,16 +48,19 @@ TEST(QuillmereView, AFolderThatIsNoRepositoryIsReportedOnTheCard)
     test_support::TempDir dir;
     std::filesystem::create_directories(dir / "plain");
     auto handle = ui.open(ui::app::normal_launch_config_with_initial_repository(dir / "plain"));
+    // Its tab goes away again and the window says why.
     ASSERT_TRUE(ui.pump_until([&] {
         auto const& state = ui.view(handle).state();
-        return !state->repos.empty() && state->repos.front().open_state.is_failed();
+        return state && state->repos.empty() && !state->notifications.empty();
     }));
+    std::string why = "No valid Git repository was found at " + std::filesystem::canonical(dir / "plain").string() + ".";
+    EXPECT_EQ(ui.view(handle).state()->notifications.back().message, why);
     auto texts = ui.texts(handle.id);
-    EXPECT_TRUE(contains(texts, "Could not open plain"));
-    // The path, then the store's reason (long reasons wrap, so its line is looked up by id).
+    EXPECT_TRUE(contains(texts, "No repository open"));
+    // Below the two lines of the empty card (long lines wrap, so the notice's line is looked up by id).
     toolkit::TestWindow window(ui.app, handle.id);
     window.draw();
-    EXPECT_TRUE(window.bounds_of(toolkit::ElementId("state_line", 1)).has_value());
+    EXPECT_TRUE(window.bounds_of(toolkit::ElementId("state_line", 2)).has_value());
 }
 
 namespace {

@@ -43,7 +43,8 @@ void emit_first_interactive(App& app)
     if (startup_probe::FIRST_INTERACTIVE_EMITTED.exchange(true))
         return;
     startup_probe::emit_payload(startup_probe::base_payload(startup_probe::StartupProbeEvent::FirstInteractive));
-    if (probe.auto_exit && probe.expect_ready_repos.value_or(0) == 0)
+    // The repositories may all have become ready before this frame; no later snapshot would then end the run.
+    if (probe.auto_exit && (probe.expect_ready_repos.value_or(0) == 0 || startup_probe::expected_repos_ready()))
         app.quit();
 }
 

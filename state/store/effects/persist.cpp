@@ -1,5 +1,6 @@
 #include "state/store/effects/persist.h"
 
+#include "state/model/session_repos.h"
 #include "state/session/dirs.h"
 #include "state/session/history_mode.h"
 #include "state/session/load.h"
@@ -24,10 +25,7 @@ session::HistoryModeSetting setting_of(HistoryMode mode)
 
 foundation::Result<void> write_repos_snapshot(AppStateHandle const& snapshot, std::filesystem::path const& file)
 {
-    std::vector<session::SessionRepoEntry> entries;
-    entries.reserve(snapshot->repos.size());
-    for (RepoState const& repo : snapshot->repos)
-        entries.push_back(session::SessionRepoEntry { repo.id.value, repo.path_key, std::nullopt, false, std::nullopt });
+    std::vector<session::SessionRepoEntry> entries = session_repo_entries(*snapshot);
     std::optional<uint64_t> active;
     if (snapshot->active_repo)
         active = snapshot->active_repo->value;

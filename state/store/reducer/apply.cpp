@@ -1,5 +1,6 @@
 #include "state/store/reducer/apply.h"
 
+#include "state/reducer/tab_groups.h"
 #include "state/store/send_diagnostics.h"
 
 #include <fmt/format.h>
@@ -122,14 +123,32 @@ void fill_reorder_repo_tabs_inline(AppState& state, RepoId repo_id, std::optiona
     std::optional<size_t> from = index_of(repo_id);
     if (!from)
         return;
-    std::optional<size_t> before;
-    if (insert_before) {
-        before = index_of(*insert_before);
-        if (!before)
-            return;
-    }
-    if (move_before(repos, *from, before))
-        effects.push_back(Effect(effect::PersistSession { std::nullopt, "reordering repository tabs" }));
+    // A tab dropped before a tab that is not open goes last.
+    std::optional<size_t> before = insert_before ? index_of(*insert_before) : std::nullopt;
+    bool moved = move_before(repos, *from, before);
+
+    // A tab dropped into an expanded group joins it; between ungrouped tabs it keeps its group.
+    size_t at = *index_of(repo_id);
+    auto expanded_group_at = [&](size_t index) -> std::optional<TabGroupId> {
+        auto membership = state.tab_group_of_repo.find(repos[index].id);
+        if (membership == state.tab_group_of_repo.end())
+            return std::nullopt;
+        auto group = std::ranges::find(state.tab_groups.groups, membership->second, &tab_group::TabGroup::id);
+        if (group == state.tab_groups.groups.end() || group->collapsed)
+            return std::nullopt;
+        return group->id;
+    };
+    std::optional<TabGroupId> previous = at > 0 ? expanded_group_at(at - 1) : std::nullopt;
+    std::optional<TabGroupId> next = at + 1 < repos.size() ? expanded_group_at(at + 1) : std::nullopt;
+    if (previous && (!next || next == previous))
+        state.tab_group_of_repo[repo_id] = *previous;
+    else if (!previous && next)
+        state.tab_group_of_repo[repo_id] = *next;
+    state::reducer::gather_scattered_groups(state);
+    state::reducer::prune_empty_groups(state);
+
+    if (moved)
+        effects.push_back(Effect(effect::PersistSession { state.active_repo, "reordering repository tabs" }));
 }
 
 void reduce(EffectList& effects, RepoHandles& repo_handles, uint64_t& next_repo_id, AppState& state, StoreServices const& services, Msg message)

@@ -1,0 +1,124 @@
+// Changes that do not come from the application's own commands: the file
+// monitor's notices refresh only what the change can have touched, an
+// explicit reload drops everything loaded and loads it again.
+
+#include "state/reducer/handlers.h"
+#include "state/reducer/refresh.h"
+#include "state/reducer/steps.h"
+
+namespace state::reducer::watcher {
+
+namespace {
+
+bool shows_working_tree(RepoState const& repo)
+{
+    return std::holds_alternative<foundation::file_source::WorkingDirectory>(repo.file_browser.source.value);
+}
+
+// A comparison of a commit with the working tree follows the working tree.
+void reload_working_tree_comparison(RepoState& repo, EffectList& effects)
+{
+    auto& history = repo.history;
+    if (!history.range_selection || history.range_selection->to)
+        return;
+    if (history.range_files_loading) {
+        history.range_files_reload = true;
+        return;
+    }
+    ++history.range_files_request;
+    history.range_files_loading = true;
+    history.range_files_reload = false;
+    effects.push_back(Effect(effect::LoadRangeFiles { repo.id, history.range_selection->from, std::nullopt, history.range_files_request }));
+}
+
+}
+
+void repo_externally_changed(EffectList& effects, AppState& state, RepoId repo_id, RepoExternalChange change)
+{
+    effects.clear();
+    bool browser_visible = state.sidebar_mode == SidebarMode::Files && state.active_repo == repo_id;
+    RepoState* repo = find_repo(state.repos, repo_id);
+    if (!repo)
+        return;
+    bool working_tree_touched = change.worktree || change.index || change.git_state;
+
+    std::optional<Effect> file_browser;
+    if (working_tree_touched && shows_working_tree(*repo)) {
+        if (!browser_visible)
+            repo->file_browser.stale = true;
+        else if (repo->loads.request(load_bits::file_browser))
+            file_browser = Effect(effect::LoadFileBrowser { repo_id, FileSource { foundation::file_source::WorkingDirectory {} } });
+    }
+
+    if (change.git_state) {
+        repo->set_recent_commit_messages({});
+        refresh::append_primary_refresh(*repo, effects);
+        refresh::request(*repo, load_bits::branches, Effect(effect::LoadBranches { repo_id }), effects);
+        refresh::request(*repo, load_bits::remote_branches, Effect(effect::LoadRemoteBranches { repo_id }), effects);
+        if (repo->open_state.is_ready())
+            refresh::append_worktree_dirty_request(*repo, effects);
+    } else if (change.index) {
+        refresh::append_requested_status_refresh_effects(*repo, effects);
+    } else if (change.worktree) {
+        refresh::request(*repo, load_bits::worktree_status, Effect(effect::LoadWorktreeStatus { repo_id }), effects);
+    }
+    if (file_browser)
+        effects.push_back(std::move(*file_browser));
+    if (change.tags) {
+        repo->set_tags({});
+        refresh::request(*repo, load_bits::tags, Effect(effect::LoadTags { repo_id }), effects);
+    }
+    if (change.remotes)
+        refresh::request(*repo, load_bits::remotes, Effect(effect::LoadRemotes { repo_id }), effects);
+    if (working_tree_touched)
+        reload_working_tree_comparison(*repo, effects);
+}
+
+void reload_repo(EffectList& effects, AppState& state, RepoId repo_id)
+{
+    effects.clear();
+    RepoState* repo = find_repo(state.repos, repo_id);
+    if (!repo)
+        return;
+    repo->set_head_branch(Loadable<std::string>::loading());
+    repo->set_detached_head_commit(std::nullopt);
+    repo->set_branches(Loadable<std::vector<Branch>>::loading());
+    repo->set_remotes(Loadable<std::vector<Remote>>::loading());
+    repo->set_remote_branches(Loadable<std::vector<RemoteBranch>>::loading());
+    repo->set_status(Loadable<Shared<RepoStatus>>::loading());
+    repo->set_log(Loadable<Shared<LogPage>>::loading());
+    refresh::stop_loading_more(*repo);
+    repo->sequencer_active = Loadable<bool>::loading();
+    repo->sequencer_state = Loadable<SequencerState>::loading();
+    repo->merge_commit_message = Loadable<std::optional<std::string>>::loading();
+    repo->rebase_merge_rev += 3;
+    repo->set_tags({});
+    repo->set_remote_tags({});
+    repo->set_stashes({});
+    repo->set_reflog({});
+    repo->set_worktrees({});
+    repo->set_submodules({});
+    auto& history = repo->history;
+    history.file_history_path.reset();
+    history.file_history = {};
+    history.blame_path.reset();
+    history.blame_source.reset();
+    history.blame = {};
+    history.blame_while_loading.reset();
+    repo->force_push_lease.reset();
+    repo->set_recent_commit_messages({});
+    repo->set_selected_commit(std::nullopt);
+    repo->history.commit_details = {};
+    ++repo->history.details_rev;
+    repo->comparison_mark.reset();
+    repo->main_view_history = {};
+    repo->view_history = {};
+
+    // Loads already running are not cancelled: each kind is loaded once more after it finishes.
+    refresh::append_full_refresh(*repo, effects);
+    refresh::append_auto_background_metadata_effects(*repo, state.show_history_tags, state.tag_fetch_mode, effects);
+    if (repo->open_state.is_ready())
+        refresh::append_worktree_dirty_request(*repo, effects);
+}
+
+}
