@@ -5,6 +5,7 @@
 #include "state/reducer/commit_selection.h"
 
 #include "state/reducer/diff_pane.h"
+#include "state/reducer/refresh.h"
 #include "state/reducer/steps.h"
 
 #include <algorithm>
@@ -115,12 +116,6 @@ void compare(RepoState& repo, CommitId from, std::optional<CommitId> to, std::st
     effects.push_back(Effect(effect::LoadRangeFiles { repo.id, std::move(from), std::move(to), history.range_files_request }));
 }
 
-}
-
-void request_worktree_dirty_scan(RepoState& repo, EffectList& effects)
-{
-    if (repo.loads.request(load_bits::worktree_dirty))
-        effects.push_back(Effect(effect::LoadWorktreeDirty { repo.id, repo.path, repo.history.worktree_selection }));
 }
 
 std::string endpoint_label(CommitId const& id)
@@ -271,7 +266,7 @@ void select_worktree_uncommitted(EffectList& effects, OpenRepos& repos, RepoId r
     repo->set_worktree_selection(std::move(path));
     forget_details(*repo);
     if (repo->open_state.is_ready())
-        request_worktree_dirty_scan(*repo, effects);
+        refresh::append_worktree_dirty_request(*repo, effects);
 }
 
 void range_files_loaded(EffectList& effects, OpenRepos& repos, RepoId repo_id, CommitId from, std::optional<CommitId> to, uint64_t request,

@@ -16,10 +16,6 @@ void select_commit_and_load_details(RepoState& repo, CommitId const& id, EffectL
 /// Asks again for the details of the selected commit when the shown ones are not its.
 void reconcile_details(RepoState& repo, EffectList& effects);
 
-/// Asks for the scan of the repository's worktrees (with the selected one's files), one scan at a time.
-/// FIXME: the refresh planning's worktree scan request takes this over once it is in.
-void request_worktree_dirty_scan(RepoState& repo, EffectList& effects);
-
 /// The label of a compared commit: "start of history" for the empty tree, else its short id.
 std::string endpoint_label(CommitId const& id);
 

@@ -5,6 +5,7 @@
 // flight (a filter changed meanwhile) is stale and dropped.
 
 #include "state/reducer/commit_selection.h"
+#include "state/reducer/refresh.h"
 #include "state/reducer/steps.h"
 
 #include <algorithm>
@@ -32,39 +33,6 @@ void set_loading_more(RepoState& repo, bool loading)
     raise_history_revs(repo);
 }
 
-bool same_view(PendingLogLoad const& a, PendingLogLoad const& b)
-{
-    // The page size and the cursor do not make another history.
-    return a.scope == b.scope && a.author == b.author && a.solo == b.solo;
-}
-
-Effect log_effect(RepoId repo_id, uint64_t seq, PendingLogLoad const& request)
-{
-    return Effect(effect::LoadLog { repo_id, seq, request.scope, request.author, request.solo, request.limit, request.cursor });
-}
-
-/// The log load for `request`, or none when it waits behind the load of the same view in flight.
-/// FIXME: the refresh planning's own log request takes this over once it is in.
-std::optional<Effect> request_log_effect(RepoState& repo, PendingLogLoad request)
-{
-    auto& loads = repo.loads;
-    if ((loads.in_flight & load_bits::log) != 0 && loads.log_load && same_view(loads.log_load->second, request)) {
-        // A waiting "load more" is not given up for a plain refresh of the same view.
-        auto& queued = loads.queued_log_load;
-        if (queued && same_view(*queued, request) && queued->cursor && !request.cursor)
-            return std::nullopt;
-        queued = std::move(request);
-        return std::nullopt;
-    }
-    // Idle, or a load of another view runs: its page will be recognised as stale by its number.
-    loads.in_flight |= load_bits::log;
-    loads.queued_log_load.reset();
-    uint64_t seq = ++loads.log_request_seq;
-    Effect effect = log_effect(repo.id, seq, request);
-    loads.log_load = std::pair { seq, std::move(request) };
-    return effect;
-}
-
 PendingLogLoad page_request(RepoState const& repo, std::optional<LogCursor> cursor)
 {
     auto const& history = repo.history;
@@ -82,14 +50,10 @@ void restart_history(RepoState& repo, Effect persist, EffectList& effects)
     }
     repo.set_log(Loadable<Shared<LogPage>>::loading());
     // A further page still loading belongs to the old filters; its result will be stale.
-    if (history.history_loading_more || history.log_loading_more) {
-        history.history_loading_more = false;
-        history.log_loading_more = false;
-        raise_history_revs(repo);
-    }
+    refresh::stop_loading_more(repo);
     history.log_scanned.reset();
     effects.push_back(std::move(persist));
-    if (auto load = request_log_effect(repo, page_request(repo, std::nullopt)))
+    if (auto load = refresh::request_log_effect(repo, page_request(repo, std::nullopt)))
         effects.push_back(std::move(*load));
 }
 
@@ -214,7 +178,8 @@ void finish_log_load(RepoState& repo, EffectList& effects)
     uint64_t seq = ++loads.log_request_seq;
     loads.log_load = std::pair { seq, *queued };
     set_loading_more(repo, queued->cursor.has_value());
-    effects.push_back(log_effect(repo.id, seq, *queued));
+    effects.push_back(Effect(effect::LoadLog { repo.id, seq, queued->scope, std::move(queued->author), std::move(queued->solo), queued->limit,
+        std::move(queued->cursor) }));
 }
 
 }
@@ -260,7 +225,7 @@ void load_more_history(EffectList& effects, OpenRepos& repos, RepoId repo_id)
     repo->history.history_loading_more = true;
     repo->history.log_loading_more = true;
     raise_history_revs(*repo);
-    if (auto load = request_log_effect(*repo, page_request(*repo, std::move(cursor))))
+    if (auto load = refresh::request_log_effect(*repo, page_request(*repo, std::move(cursor))))
         effects.push_back(std::move(*load));
 }
 

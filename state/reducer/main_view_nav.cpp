@@ -4,6 +4,7 @@
 
 #include "state/reducer/commit_selection.h"
 #include "state/reducer/diff_pane.h"
+#include "state/reducer/refresh.h"
 #include "state/reducer/steps.h"
 
 namespace state::reducer::nav {
@@ -47,7 +48,7 @@ void restore_worktree_selection(RepoState& repo, std::optional<Path> const& want
     repo.history.commit_details = {};
     ++repo.history.details_rev;
     if (repo.open_state.is_ready())
-        selection::request_worktree_dirty_scan(repo, effects);
+        refresh::append_worktree_dirty_request(repo, effects);
 }
 
 void restore_range(OpenRepos& repos, RepoState& repo, std::optional<RangeSelection> const& wanted, EffectList& effects)
