@@ -5,7 +5,6 @@
 #include "run_quillmere.h"
 
 #include "test-support/test_repo.h"
-#include "ui/app/window_store.h"
 
 #include <nlohmann/json.hpp>
 
@@ -78,8 +77,6 @@ TEST(WindowedStart, RunsUntilTheRepositoryIsReady)
 {
     if (!have_xvfb())
         GTEST_SKIP() << "Xvfb is not installed (package xvfb); the windowed start needs a display";
-    if (!ui::app::stores_open_repositories())
-        GTEST_SKIP() << "stores do not open repositories in this build yet";
     auto repo = test_support::TestRepo::init();
     repo.commit_file("a.txt", "a\n", "first");
     auto run = run_under_xvfb({ repo.path().string() },

@@ -13,10 +13,6 @@ class GitBackend;
 
 namespace ui::app {
 
-/// Whether a store opens the repositories asked of it; false while the
-/// reducer's open handler or effect scheduling is not part of the build.
-bool stores_open_repositories();
-
 /// Creates a window's store (its worker thread starts at once).
 state::store::AppStore new_window_store(std::shared_ptr<foundation::GitBackend> backend);
 

@@ -5,7 +5,6 @@
 #include "ui_fixture.h"
 
 #include "state/model/app.h"
-#include "ui/app/window_store.h"
 #include "ui/view/tooltip.h"
 #include "test-support/temp_dir.h"
 #include "test-support/test_repo.h"
@@ -41,8 +40,6 @@ TEST(QuillmereView, AWindowWithoutRepositoriesSaysSoAndDrawsItsCard)
 
 TEST(QuillmereView, AFolderThatIsNoRepositoryIsReportedOnTheCard)
 {
-    if (!ui::app::stores_open_repositories())
-        GTEST_SKIP() << "stores do not open repositories in this build yet";
     setenv("QUILLMERE_DISABLE_SESSION_PERSIST", "1", 1);
     UiFixture ui;
     test_support::TempDir dir;

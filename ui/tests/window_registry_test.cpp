@@ -6,7 +6,6 @@
 #include "state/model/app.h"
 #include "test-support/test_repo.h"
 #include "ui/app/window_registry.h"
-#include "ui/app/window_store.h"
 
 using namespace ui_tests;
 using namespace ui::app;
@@ -62,8 +61,6 @@ TEST(WindowRegistry, TheActivePlainWindowIsMainAndPinnedWindowsAreSkipped)
 
 TEST(WindowRegistry, AnEntryListsTheRepositoriesOfItsWindow)
 {
-    if (!stores_open_repositories())
-        GTEST_SKIP() << "stores do not open repositories in this build yet";
     setenv("QUILLMERE_DISABLE_SESSION_PERSIST", "1", 1);
     UiFixture ui;
     auto repo = test_support::TestRepo::init();

@@ -9,7 +9,6 @@
 #include "ui/app/focused_mergetool.h"
 #include "ui/app/repositories_within.h"
 #include "ui/app/window_registry.h"
-#include "ui/app/window_store.h"
 #include "ui/startup_probe.h"
 #include "ui/view/splash.h"
 #include "ui/view/tooltip.h"
@@ -190,8 +189,6 @@ AnyElement QuillmereView::content(Context<QuillmereView>& cx) const
         heading = "Opening " + repo_name(m_pending_open.front()) + "…";
         for (auto const& path : m_pending_open)
             lines.push_back(path.string());
-        if (!app::stores_open_repositories())
-            lines.push_back("Repositories do not open in this build yet: the store does not open them.");
     } else if (model.repos.empty()) {
         heading = "No repository open";
         lines.push_back("Start Quillmere with a repository folder to open it: quillmere PATH");
