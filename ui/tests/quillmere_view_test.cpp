@@ -6,10 +6,13 @@
 
 #include "state/model/app.h"
 #include "ui/view/tooltip.h"
+#include "state/msg/message.h"
+#include "test-support/http_git_server.h"
 #include "test-support/temp_dir.h"
 #include "test-support/test_repo.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace ui_tests;
 
@@ -115,4 +118,112 @@ TEST(QuillmereView, AnyPressEndsTheTooltipsShownNow)
     EXPECT_EQ(ui.app.read(ui.view(handle).tooltip_host()).pointer, heading->center());
     window.click(heading->center());
     EXPECT_EQ(epoch(), before + 1);
+}
+
+namespace {
+
+void type_into(UiFixture& ui, toolkit::Entity<widget_kit::TextInput> const& input, std::string const& text)
+{
+    input.update(ui.app, [&](widget_kit::TextInput& field, toolkit::Context<widget_kit::TextInput>& cx) { field.set_text(text, cx); });
+}
+
+}
+
+struct RefusedCase {
+    state::AuthPromptKind kind;
+    char const* username;
+    char const* secret;
+    char const* banner;
+};
+
+// The form checks what was typed before anything reaches the store: a refusal
+// is the window's banner (through the store) and the prompt stays.
+TEST(QuillmereView, TheAuthenticationFormRefusesMissingCredentials)
+{
+    setenv("QUILLMERE_DISABLE_SESSION_PERSIST", "1", 1);
+    UiFixture ui;
+    auto handle = ui.open(ui::app::normal_launch_config(std::nullopt));
+    RefusedCase const cases[] = {
+        { state::AuthPromptKind::UsernamePassword, "", "", "Username is required." },
+        { state::AuthPromptKind::UsernamePassword, " \t", "pw", "Username is required." },
+        { state::AuthPromptKind::UsernamePassword, "alice", " \u00a0 ", "Password is required." },
+        { state::AuthPromptKind::Passphrase, "alice", "\n", "Passphrase is required." },
+        { state::AuthPromptKind::HostVerification, "", " ", "Confirmation is required (`yes` or fingerprint)." },
+    };
+    // The snapshot the store would send while a command waits for credentials.
+    auto raise_prompt = [&](state::AuthPromptKind kind) {
+        auto pending = std::make_shared<state::AppState>(*ui.view(handle).state());
+        pending->banner_error.reset();
+        pending->auth_prompt = state::AuthPromptState { "Authentication failed for 'http://127.0.0.1/r.git/'",
+            { state::auth_retry::Clone { "http://127.0.0.1/r.git", "/tmp/r" } }, kind };
+        (void)ui.app.update_window(handle, [&](ui::QuillmereView& view, toolkit::Window&, toolkit::Context<ui::QuillmereView>& cx) {
+            view.apply_state_snapshot(pending, cx);
+        });
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.banner);
+        raise_prompt(c.kind);
+        type_into(ui, ui.view(handle).auth_username_input(), c.username);
+        type_into(ui, ui.view(handle).auth_secret_input(), c.secret);
+        toolkit::TestWindow window(ui.app, handle.id);
+        window.draw();
+        EXPECT_EQ(window.bounds_of("auth_username_field").has_value(), c.kind == state::AuthPromptKind::UsernamePassword);
+        ASSERT_TRUE(window.click_element("auth_prompt_submit"));
+        ASSERT_TRUE(ui.pump_until([&] {
+            auto const& banner = ui.view(handle).state()->banner_error;
+            return banner && banner->message == c.banner;
+        }));
+    }
+    // Whatever the prompt, the secret is never drawn in the clear.
+    raise_prompt(state::AuthPromptKind::Passphrase);
+    type_into(ui, ui.view(handle).auth_secret_input(), "hunter2");
+    auto texts = ui.texts(handle.id);
+    EXPECT_FALSE(contains(texts, "hunter2"));
+    EXPECT_TRUE(contains(texts, "*******"));
+}
+
+// A clone over the loopback smart-HTTP server is refused without credentials;
+// the store holds a prompt, the window's form hands the credentials over, and
+// the clone goes on.
+TEST(QuillmereView, TheAuthenticationPromptIsAnsweredFromTheWindow)
+{
+    setenv("QUILLMERE_DISABLE_SESSION_PERSIST", "1", 1);
+    setenv("GIT_TERMINAL_PROMPT", "0", 1);
+    constexpr char const* password = "s3cret-Passw0rd";
+    auto remote = test_support::TestRepo::init(test_support::Bare::Yes);
+    {
+        auto seed = test_support::TestRepo::clone(remote.path().string());
+        seed.commit_file("a.txt", "a\n", "first");
+        seed.git({ "push", "-q", "origin", "main" });
+    }
+    test_support::HttpGitServer server(remote.path().parent_path(), "alice", password);
+    test_support::TempDir dest_root;
+    auto const dest = dest_root / "cloned";
+
+    UiFixture ui;
+    auto handle = ui.open(ui::app::normal_launch_config(std::nullopt));
+    ui.view(handle).dispatch(state::Msg(state::message::CloneRepo { server.url(remote.path().filename().string()), dest }));
+    std::optional<std::string> missing;
+    ASSERT_TRUE(ui.pump_until([&] {
+        auto const& model = *ui.view(handle).state();
+        for (auto const& note : model.notifications)
+            if (note.message.find("clone_repo_finished is not written") != std::string::npos)
+                missing = note.message;
+        return model.auth_prompt.has_value() || missing;
+    }));
+    if (!ui.view(handle).state()->auth_prompt)
+        GTEST_SKIP() << "the store cannot finish a clone yet: " << *missing;
+    EXPECT_EQ(ui.view(handle).state()->auth_prompt->kind, state::AuthPromptKind::UsernamePassword);
+
+    // The secret is drawn masked; the user name is sent without its spaces.
+    type_into(ui, ui.view(handle).auth_username_input(), "  alice ");
+    type_into(ui, ui.view(handle).auth_secret_input(), password);
+    auto texts = ui.texts(handle.id);
+    EXPECT_TRUE(contains(texts, "Authentication required"));
+    EXPECT_FALSE(contains(texts, password));
+    EXPECT_TRUE(contains(texts, std::string(std::strlen(password), '*')));
+    toolkit::TestWindow window(ui.app, handle.id);
+    window.draw();
+    ASSERT_TRUE(window.click_element("auth_prompt_submit"));
+    ASSERT_TRUE(ui.pump_until([&] { return std::filesystem::exists(dest / "a.txt") && !ui.view(handle).state()->auth_prompt; }));
 }

@@ -99,6 +99,8 @@ QuillmereView QuillmereView::new_with_config(state::store::AppStore store, Quill
         host.tooltip_host = view.m_tooltip_host.downgrade();
         return host;
     });
+    // The window's own text inputs come after its child views.
+    view.create_auth_inputs(app);
 
     // The window's profiles: the one it was started for, else the file's active one.
     auto profiles = state::profile::load_profiles();
@@ -309,6 +311,7 @@ AnyElement QuillmereView::render(Window& window, Context<QuillmereView>& cx)
             .capture_mouse_down([](MouseDownEvent const&, Window&, App& app) { dismiss_tooltips(app); })
             .child(title_bar(window))
             .child(content(cx))
+            .child(m_state->auth_prompt ? auth_prompt_form(cx) : into_any(div()))
             .child(toolkit::view(m_toast_host))
             .child(toolkit::view(m_tooltip_host)));
 }

@@ -56,6 +56,11 @@ public:
     /// Whether a repository asked for has not reached the store's state yet.
     bool pending_open() const { return !m_pending_open.empty(); }
 
+    /// Checks the credentials typed into the pending authentication prompt and hands them to the store.
+    void try_auth_prompt_submit(toolkit::Context<QuillmereView>& cx);
+    toolkit::Entity<widget_kit::TextInput> const& auth_username_input() const { return m_auth_username_input; }
+    toolkit::Entity<widget_kit::TextInput> const& auth_secret_input() const { return m_auth_secret_input; }
+
     /// Sends a message to the window's store.
     void dispatch(state::Msg message) const;
 
@@ -121,6 +126,10 @@ private:
     toolkit::AnyElement content(toolkit::Context<QuillmereView>& cx) const;
     toolkit::AnyElement git_unavailable_card() const;
     toolkit::AnyElement error_banner(toolkit::Context<QuillmereView>& cx) const;
+    toolkit::AnyElement auth_prompt_form(toolkit::Context<QuillmereView>& cx) const;
+    /// A single-line input in the window's theme.
+    toolkit::Entity<widget_kit::TextInput> new_text_input(toolkit::App& app, std::string_view placeholder) const;
+    void create_auth_inputs(toolkit::App& app);
     toolkit::AnyElement open_repo_panel(toolkit::Context<QuillmereView>& cx) const;
     void submit_open_repo_panel(toolkit::Context<QuillmereView>& cx);
 
@@ -138,6 +147,8 @@ private:
     std::vector<std::filesystem::path> m_pending_open;
     std::deque<std::pair<NoticeKind, std::string>> m_notices;
     std::optional<toolkit::Entity<widget_kit::TextInput>> m_open_panel;
+    toolkit::Entity<widget_kit::TextInput> m_auth_username_input;
+    toolkit::Entity<widget_kit::TextInput> m_auth_secret_input;
     uint32_t m_ui_scale_percent = 100;
     std::vector<state::profile::Profile> m_profiles;
     std::optional<state::profile::ProfileId> m_active_profile_id;

@@ -140,17 +140,21 @@ void QuillmereView::open_profile_switcher(Context<QuillmereView>& cx)
     push_toast(NoticeKind::Warning, "Profiles are not part of this build yet.", cx);
 }
 
+Entity<widget_kit::TextInput> QuillmereView::new_text_input(App& app, std::string_view placeholder) const
+{
+    return app.new_entity<widget_kit::TextInput>([&](Context<widget_kit::TextInput>& icx) {
+        widget_kit::TextInputOptions options;
+        options.placeholder = foundation::SharedString(std::string(placeholder));
+        auto input = widget_kit::TextInput::from_options(std::move(options), icx.app());
+        input.set_theme(m_theme, icx);
+        return input;
+    });
+}
+
 void QuillmereView::show_open_repo_panel_fallback(Window& window, bool toast, Context<QuillmereView>& cx)
 {
     if (!m_open_panel) {
-        App& app = cx.app();
-        m_open_panel = app.new_entity<widget_kit::TextInput>([&](Context<widget_kit::TextInput>& icx) {
-            widget_kit::TextInputOptions options;
-            options.placeholder = foundation::SharedString("/path/to/repository");
-            auto input = widget_kit::TextInput::from_options(std::move(options), icx.app());
-            input.set_theme(m_theme, icx);
-            return input;
-        });
+        m_open_panel = new_text_input(cx.app(), "/path/to/repository");
     }
     window.focus(m_open_panel->read(cx.app()).focus_handle);
     if (toast)

@@ -261,6 +261,9 @@ void lay_out_plain(TextInput& t, Bounds bounds, float visible_top, float visible
                 toolkit::text_color(style.color), highlights);
         }
         auto text = shaping::build_shaping_text(source.line_text(line));
+        // A secret is drawn as one star per byte: the same length keeps every byte index of the caret and selection valid.
+        if (t.masked)
+            text.assign(text.size(), '*');
         std::vector<toolkit::TextRun> runs;
         if (window_runs && line >= first && line < end) {
             auto const& offsets = window_runs->line_run_offsets;
