@@ -287,8 +287,16 @@ TEST(RepoCommands, FetchPullAndPushWithLiveOutput)
 {
     RemoteSetup setup;
     std::string theirs = setup.move_remote();
+    setup.mine->write(".git/hooks/reference-transaction", "#!/bin/sh\necho \"refs $1\"\n");
+    std::filesystem::permissions(setup.mine->path() / ".git/hooks/reference-transaction", std::filesystem::perms::owner_all);
 
     Operation fetch = run(setup.scheduler, Effect(effect::FetchAll { setup.id, false, std::nullopt }));
+    // The hooks git runs are reported as they start, with what they print.
+    EXPECT_TRUE(std::ranges::any_of(fetch.events, [](GitOperationEvent const& event) {
+        auto const* hook = std::get_if<foundation::git_operation::git_operation_event::HookStarted>(&event);
+        return hook && hook->name == "reference-transaction";
+    }));
+    EXPECT_NE(fetch.output_text().find("refs committed"), std::string::npos) << fetch.output_text();
     EXPECT_EQ(fetch.started.label, "Fetch");
     EXPECT_EQ(fetch.started.context, std::optional<std::string>("All remotes"));
     EXPECT_EQ(fetch.outcome, GitOperationOuterOutcome::Succeeded);
