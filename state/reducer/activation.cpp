@@ -4,11 +4,15 @@
 // seconds ago with its lists loaded gets only the primary refresh, so quick
 // tab switching does not reload everything each time.
 
+#include "state/reducer/activation.h"
+
+#include "state/reducer/conflict_reload.h"
+#include "state/reducer/diff_plan.h"
 #include "state/reducer/handlers.h"
 #include "state/reducer/refresh.h"
 #include "state/reducer/steps.h"
 
-#include <chrono>
+#include <variant>
 
 namespace state::reducer::activate {
 
@@ -84,6 +88,59 @@ void append_sidebar_data(RepoState& repo, EffectList& effects)
     }
 }
 
+// What the diff pane of a repository shown again reloads: the resolver's file, or the selected target's diff.
+using DiffRestore = std::variant<std::monostate, util::ConflictTargetAnswer, util::SelectedDiffLoadPlan>;
+
+DiffRestore plan_diff_restore(RepoState& repo)
+{
+    auto& diff = repo.diff;
+    if (!repo.open_state.is_ready() || !diff.target) {
+        diff.target_unsettled = false;
+        return {};
+    }
+    util::ConflictTargetAnswer conflict = util::selected_conflict_target(repo, *diff.target);
+    if (conflict.kind != util::ConflictTargetAnswer::Kind::None) {
+        diff.target_unsettled = false;
+        return conflict;
+    }
+    // A working-tree target may have lost its changes meanwhile: the next status confirms it.
+    diff.target_unsettled = std::holds_alternative<DiffTarget::WorkingTree>(diff.target->value) && !diff.content_mode && !diff.editor_mode
+        && !diff.inline_diff;
+    return util::selected_diff_load_plan(repo, *diff.target);
+}
+
+void append_diff_restore(RepoState& repo, DiffRestore restore, EffectList& effects)
+{
+    if (auto const* conflict = std::get_if<util::ConflictTargetAnswer>(&restore)) {
+        if (conflict->kind == util::ConflictTargetAnswer::Kind::ResolverCurrent)
+            effects.push_back(util::start_current_conflict_target_reload(repo));
+        else
+            effects.push_back(util::start_conflict_target_reload_with_mode(repo, conflict->path, repo.conflict.load_mode));
+    } else if (auto const* plan = std::get_if<util::SelectedDiffLoadPlan>(&restore)) {
+        // The slots keep what they show until the answers arrive.
+        effects.push_back(Effect(effect::LoadSelectedDiff { repo.id, plan->load_patch_diff, plan->load_file_text, plan->preview_text_side,
+            plan->load_submodule_summary, plan->load_file_image }));
+    }
+}
+
+void append_history_reloads(RepoState& repo, EffectList& effects)
+{
+    auto& history = repo.history;
+    for (SelectedHistoryReload& reload : selected_history_reloads_for_activation(repo)) {
+        if (auto* file = std::get_if<selected_history_reload::FileHistory>(&reload)) {
+            history.file_history = Loadable<Shared<LogPage>>::loading();
+            effects.push_back(Effect(effect::LoadFileHistory { repo.id, std::move(file->path), file_history_limit }));
+        } else if (auto* blame = std::get_if<selected_history_reload::Blame>(&reload)) {
+            history.blame = Loadable<Shared<std::vector<BlameLine>>>::loading();
+            effects.push_back(Effect(effect::LoadBlame { repo.id, std::move(blame->path), std::move(blame->source) }));
+        } else {
+            history.commit_details = Loadable<Shared<CommitDetails>>::loading();
+            ++history.details_rev;
+            effects.push_back(Effect(effect::LoadCommitDetails { repo.id, std::get<selected_history_reload::CommitDetails>(reload).commit_id }));
+        }
+    }
+}
+
 void reactivate(AppState& state, RepoState& repo, WallTime now, EffectList& effects)
 {
     if (!repo.open_state.is_ready()) {
@@ -106,6 +163,7 @@ void switch_to(AppState& state, RepoState& repo, WallTime now, bool skip_session
     if (!skip_session_write)
         session_write = Effect(effect::PersistSession { repo.id, "switching active repository" });
 
+    DiffRestore diff_restore = plan_diff_restore(repo);
     repo.set_selected_commit(std::nullopt);
     repo.history.commit_details = {};
     ++repo.history.details_rev;
@@ -134,10 +192,25 @@ void switch_to(AppState& state, RepoState& repo, WallTime now, bool skip_session
     if (file_browser)
         effects.push_back(std::move(*file_browser));
     refresh::append_auto_background_metadata_effects(repo, state.show_history_tags, state.tag_fetch_mode, effects);
+    append_diff_restore(repo, std::move(diff_restore), effects);
+    append_history_reloads(repo, effects);
     if (session_write)
         effects.push_back(std::move(*session_write));
 }
 
+}
+
+SmallVector<SelectedHistoryReload, 3> selected_history_reloads_for_activation(RepoState const& repo)
+{
+    auto const& history = repo.history;
+    SmallVector<SelectedHistoryReload, 3> reloads;
+    if (history.file_history.is_not_loaded() && history.file_history_path)
+        reloads.push_back(selected_history_reload::FileHistory { *history.file_history_path });
+    if (history.blame.is_not_loaded() && history.blame_path && history.blame_source)
+        reloads.push_back(selected_history_reload::Blame { *history.blame_path, *history.blame_source });
+    if (history.commit_details.is_not_loaded() && history.selected_commit)
+        reloads.push_back(selected_history_reload::CommitDetails { *history.selected_commit });
+    return reloads;
 }
 
 void activate(AppState& state, RepoId repo_id, EffectList& effects, bool skip_session_write)

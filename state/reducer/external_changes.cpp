@@ -2,6 +2,8 @@
 // monitor's notices refresh only what the change can have touched, an
 // explicit reload drops everything loaded and loads it again.
 
+#include "state/reducer/conflict_reload.h"
+#include "state/reducer/diff_plan.h"
 #include "state/reducer/handlers.h"
 #include "state/reducer/refresh.h"
 #include "state/reducer/steps.h"
@@ -10,9 +12,50 @@ namespace state::reducer::watcher {
 
 namespace {
 
+using foundation::DiffArea;
+
 bool shows_working_tree(RepoState const& repo)
 {
     return std::holds_alternative<foundation::file_source::WorkingDirectory>(repo.file_browser.source.value);
+}
+
+// Whether what the selected target compares can have changed; commits never change.
+bool target_touched(DiffTarget const& target, RepoExternalChange const& change)
+{
+    if (auto const* file = std::get_if<DiffTarget::WorkingTree>(&target.value)) {
+        if (file->area == DiffArea::Staged)
+            return change.index || change.git_state;
+        return change.worktree || change.index || change.git_state;
+    }
+    if (auto const* range = std::get_if<DiffTarget::CommitRange>(&target.value); range && !range->to_commit_id)
+        return change.worktree || change.index || change.git_state;
+    return false;
+}
+
+void reload_selected_diff(RepoState& repo, RepoExternalChange const& change, EffectList& effects)
+{
+    if (!repo.diff.target || !target_touched(*repo.diff.target, change))
+        return;
+    auto& history = repo.history;
+    if (change.git_state && !history.blame.is_not_loaded()) {
+        // HEAD moved: the blame is loaded again, and the last one stays shown meanwhile.
+        if (auto const* lines = history.blame.value(); lines && !history.blame_while_loading)
+            history.blame_while_loading = *lines;
+        history.blame = {};
+    }
+    util::ConflictTargetAnswer conflict = util::selected_conflict_target(repo, *repo.diff.target);
+    switch (conflict.kind) {
+    case util::ConflictTargetAnswer::Kind::ConflictedPath:
+        effects.push_back(util::start_conflict_target_reload_with_mode(repo, conflict.path, repo.conflict.load_mode));
+        return;
+    case util::ConflictTargetAnswer::Kind::ResolverCurrent:
+        effects.push_back(util::start_current_conflict_target_reload(repo));
+        return;
+    case util::ConflictTargetAnswer::Kind::None:
+        for (auto& effect : util::diff_reload_effects(repo, repo.id, *repo.diff.target))
+            effects.push_back(std::move(effect));
+        return;
+    }
 }
 
 // A comparison of a commit with the working tree follows the working tree.
@@ -70,6 +113,7 @@ void repo_externally_changed(EffectList& effects, AppState& state, RepoId repo_i
     }
     if (change.remotes)
         refresh::request(*repo, load_bits::remotes, Effect(effect::LoadRemotes { repo_id }), effects);
+    reload_selected_diff(*repo, change, effects);
     if (working_tree_touched)
         reload_working_tree_comparison(*repo, effects);
 }

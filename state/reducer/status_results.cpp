@@ -17,12 +17,7 @@ enum class Source : uint8_t { StagedLane, WorktreeLane, WholeStatus };
 
 std::vector<FileStatus> const* lane(RepoState const& repo, DiffArea area)
 {
-    auto const& own = area == DiffArea::Unstaged ? repo.worktree_status : repo.staged_status;
-    if (auto const* list = own.value(); list && *list)
-        return list->get();
-    if (auto const* whole = repo.status.value(); whole && *whole)
-        return area == DiffArea::Unstaged ? &(*whole)->unstaged : &(*whole)->staged;
-    return nullptr;
+    return repo.status_list(area == DiffArea::Unstaged);
 }
 
 bool lists_path(std::vector<FileStatus> const* entries, std::filesystem::path const& path)
@@ -52,6 +47,37 @@ void settle_activated_diff_target(RepoState& repo, Source source)
     diff.editor_mode = false;
     diff.edit_return.reset();
     util::blank_diff_panes_for(repo, std::nullopt);
+}
+
+// The resolver lets go of a file the working tree no longer lists as conflicted.
+void forget_resolved_conflict(RepoState& repo)
+{
+    auto& conflict = repo.conflict;
+    if (!conflict.target)
+        return;
+    std::vector<FileStatus> const* unstaged = lane(repo, DiffArea::Unstaged);
+    if (!unstaged)
+        return;
+    bool still_conflicted = std::ranges::any_of(*unstaged, [&](FileStatus const& entry) {
+        return entry.kind == foundation::FileStatusKind::Conflicted && same_path(entry.path, *conflict.target);
+    });
+    if (still_conflicted)
+        return;
+    conflict.target.reset();
+    ++repo.conflict_rev;
+    if (conflict.load_mode != ConflictFileLoadMode {}) {
+        conflict.load_mode = ConflictFileLoadMode {};
+        ++repo.conflict_rev;
+    }
+    conflict.file = {};
+    ++repo.conflict_rev;
+    conflict.carried_session.reset();
+    conflict.session.reset();
+    ++repo.conflict_rev;
+    if (repo.conflict_hide_resolved) {
+        repo.conflict_hide_resolved = false;
+        ++repo.conflict_rev;
+    }
 }
 
 void request_worktree_numstat(RepoState& repo, EffectList& effects)
@@ -96,6 +122,7 @@ void worktree_status_loaded(EffectList& effects, OpenRepos& repos, RepoId repo_i
         return;
     if (auto list = stored_or_reported(*repo, std::move(result), &RepoState::set_worktree_status)) {
         repo->set_worktree_status(Loadable<std::vector<FileStatus>>::ready(std::move(*list)));
+        forget_resolved_conflict(*repo);
         settle_activated_diff_target(*repo, Source::WorktreeLane);
     }
     repeat_if_requested_again(*repo, load_bits::worktree_status, Effect(effect::LoadWorktreeStatus { repo_id }), effects);
@@ -123,6 +150,7 @@ void status_loaded(EffectList& effects, OpenRepos& repos, RepoId repo_id, founda
         return;
     if (result) {
         repo->set_status(Loadable<Shared<RepoStatus>>::ready(make_shared_value(std::move(*result))));
+        forget_resolved_conflict(*repo);
         settle_activated_diff_target(*repo, Source::WholeStatus);
     } else {
         std::string text = result.error().display_text();

@@ -265,3 +265,56 @@ TEST(ReducerOpen, AStatusAskedForWhileItLoadsRunsOnceMoreAfterwardsNotTwice)
     EXPECT_EQ(w.repo(a).worktree_status_rev, rev + 1);
     EXPECT_EQ(w.repo(a).loads.in_flight & (load_bits::worktree_status | load_bits::staged_status), 0u);
 }
+
+TEST(ReducerOpen, SwitchingBackRestoresTheDiffOrTheConflictAndTheBlame)
+{
+    Window w;
+    RepoId a = w.open_and_answer(w.folder("a"));
+    RepoId b = w.open_and_answer(w.folder("b"));
+    RepoState& repo_a = w.repo(a);
+    repo_a.diff.target = DiffTarget { DiffTarget::WorkingTree { "file.txt", foundation::DiffArea::Unstaged } };
+    repo_a.history.blame_path = "file.txt";
+    repo_a.history.blame_source = BlameSource {};
+
+    Kinds names = kinds(w.reduce(Msg(message::SetActiveRepo { a })));
+    EXPECT_NE(std::ranges::find(names, "LoadSelectedDiff"), names.end());
+    EXPECT_NE(std::ranges::find(names, "LoadBlame"), names.end());
+    EXPECT_EQ(names.back(), "PersistSession");
+    EXPECT_TRUE(w.repo(a).diff.target_unsettled);
+    EXPECT_TRUE(w.repo(a).history.blame.is_loading());
+
+    // The next working-tree status no longer lists the file: the selection goes.
+    w.loaded(a, w.repo(a).load_epoch, InternalMsg(internal::WorktreeStatusLoaded { a, std::vector<FileStatus> {} }));
+    EXPECT_FALSE(w.repo(a).diff.target);
+    EXPECT_FALSE(w.repo(a).diff.target_unsettled);
+
+    // A conflicted file reloads the resolver instead.
+    w.reduce(Msg(message::SetActiveRepo { b }));
+    RepoState& again = w.repo(a);
+    again.diff.target = DiffTarget { DiffTarget::WorkingTree { "c.txt", foundation::DiffArea::Unstaged } };
+    again.conflict.target = std::filesystem::path("c.txt");
+    Kinds conflict = kinds(w.reduce(Msg(message::SetActiveRepo { a })));
+    EXPECT_NE(std::ranges::find(conflict, "LoadSelectedConflictFile"), conflict.end());
+    EXPECT_EQ(std::ranges::find(conflict, "LoadSelectedDiff"), conflict.end());
+}
+
+TEST(ReducerOpen, AStatusWithoutTheResolversFileAsConflictedLetsItGo)
+{
+    struct Case {
+        char const* name;
+        std::vector<FileStatus> unstaged;
+        bool kept;
+    };
+    for (Case c : { Case { "still conflicted", { FileStatus { "c.txt", foundation::FileStatusKind::Conflicted } }, true },
+             Case { "modified", { FileStatus { "c.txt", foundation::FileStatusKind::Modified } }, false }, Case { "gone", {}, false } }) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        RepoId a = w.open_and_answer(w.folder("a"));
+        w.repo(a).conflict.target = std::filesystem::path("c.txt");
+        // A staged lane never touches the resolver.
+        w.loaded(a, w.repo(a).load_epoch, InternalMsg(internal::StagedStatusLoaded { a, std::vector<FileStatus> {} }));
+        ASSERT_TRUE(w.repo(a).conflict.target);
+        w.loaded(a, w.repo(a).load_epoch, InternalMsg(internal::WorktreeStatusLoaded { a, c.unstaged }));
+        EXPECT_EQ(w.repo(a).conflict.target.has_value(), c.kept);
+    }
+}

@@ -211,3 +211,21 @@ TEST(ReducerReload, AReloadLoadsEverythingAgainButScansWorktreesOnlyWhenOpen)
     EXPECT_EQ(std::ranges::count(kinds(running), "LoadStatus"), 0);
     EXPECT_NE(w.repo(b).loads.requested_again & load_bits::worktree_status, 0u);
 }
+
+TEST(ReducerExternalChange, TheSelectedDiffReloadsWhenItsSideOfTheChangeMoved)
+{
+    struct Case {
+        foundation::DiffArea area;
+        RepoExternalChange change;
+        bool reloaded;
+    };
+    for (Case c : { Case { foundation::DiffArea::Unstaged, { .worktree = true }, true }, Case { foundation::DiffArea::Staged, { .worktree = true }, false },
+             Case { foundation::DiffArea::Staged, { .index = true }, true }, Case { foundation::DiffArea::Unstaged, { .tags = true }, false } }) {
+        Window w;
+        RepoId id = w.open_and_answer(w.folder("a"));
+        w.repo(id).loads.clear();
+        w.repo(id).diff.target = DiffTarget { DiffTarget::WorkingTree { "file.txt", c.area } };
+        Kinds names = kinds(w.reduce(Msg(message::RepoExternallyChanged { id, c.change })));
+        EXPECT_EQ(std::ranges::count(names, "LoadDiff"), c.reloaded ? 1 : 0);
+    }
+}
