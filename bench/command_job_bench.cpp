@@ -4,13 +4,13 @@
 // `git apply --cached` run directly, in the same iteration.
 
 #include "bench/paired_timing.h"
-#include "git-backend/backend_git.h"
-#include "state/store/effects/scheduler.h"
-#include "state/store/store_context.h"
+#include "bench/scheduler_side.h"
 #include "test-support/test_repo.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+
+#include <shared_mutex>
 
 namespace {
 
@@ -18,24 +18,21 @@ using namespace state;
 using namespace state::store;
 using Clock = std::chrono::steady_clock;
 
-// The worker's side of scheduling, with a channel read in place of the worker.
-struct SchedulerSide {
+// The scheduler's side with one open repository, and a command run until its operation finished.
+struct SchedulerSide : bench::SchedulerSide {
     explicit SchedulerSide(std::filesystem::path const& repo)
     {
-        AppState initial = AppState::new_window(GitRuntimeState { {}, foundation::process::git_executable_availability::Available { "git" } });
-        initial.repos.push_back(RepoState::new_opening(id, repo));
-        state = std::make_shared<StateCell>(std::move(initial));
-        auto [command_sender, command_receiver] = make_channel<StoreWorkerCommand>();
-        sender.emplace(std::move(command_sender), std::make_shared<std::atomic<bool>>(true), StoreInstanceId::next());
-        receiver.emplace(std::move(command_receiver));
+        {
+            std::unique_lock guard(state->lock);
+            state->state.make_unique().repos.push_back(RepoState::new_opening(id, repo));
+        }
         handles.emplace(id, *backend->open(repo));
     }
 
     // Schedules the effect and reads the worker's channel until its operation finished; false when it failed.
     bool run(Effect effect)
     {
-        ScheduleContext context { pools, state, backend, handles, tokens };
-        effects::schedule_effect(context, *sender, std::move(effect));
+        schedule(std::move(effect));
         for (;;) {
             std::optional<StoreWorkerCommand> command;
             if (receiver->recv_timeout(std::chrono::seconds(60), command) != RecvStatus::Received || !command || command->is_stop())
@@ -46,15 +43,6 @@ struct SchedulerSide {
     }
 
     RepoId id { 1 };
-    SharedCredentials credentials = std::make_shared<CredentialsCell>();
-    Pools pools { TaskExecutor::for_pool(PoolKind::Primary, credentials), TaskExecutor::for_pool(PoolKind::RepoLoad, credentials),
-        TaskExecutor::for_pool(PoolKind::Metadata, credentials), TaskExecutor::for_pool(PoolKind::SessionPersist, credentials) };
-    StateLock state;
-    std::shared_ptr<GitBackend> backend = std::make_shared<git_backend::BackendGit>();
-    RepoHandles handles;
-    LoadTokens tokens;
-    std::optional<StoreWorkerSender> sender;
-    std::optional<Receiver<StoreWorkerCommand>> receiver;
 };
 
 // A 2,000-line file with a change near its top and one near its end; the hunk is the first of them.

@@ -10,6 +10,7 @@
 #include "test-support/repo_generator.h"
 
 #include "bench/paired_timing.h"
+#include "bench/scheduler_side.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,39 +28,14 @@ test_support::GeneratedRepo const& sixty_thousand_commits()
     return repo;
 }
 
-// A worker's share of a store: the pools, the model, the handles, and the channel the jobs answer on.
-struct SchedulerSide {
-    SchedulerSide()
-    {
-        state = std::make_shared<StateCell>(
-            AppState::new_window(GitRuntimeState { {}, foundation::process::git_executable_availability::Available { "git" } }));
-        auto [command_sender, command_receiver] = make_channel<StoreWorkerCommand>();
-        sender.emplace(std::move(command_sender), std::make_shared<std::atomic<bool>>(true), StoreInstanceId::next());
-        receiver.emplace(std::move(command_receiver));
-    }
-
-    void schedule(Effect effect)
-    {
-        ScheduleContext context { pools, state, backend, handles, tokens };
-        effects::schedule_effect(context, *sender, std::move(effect));
-    }
-
+// The scheduler's side, and each load's answer unwrapped from its epoch.
+struct SchedulerSide : bench::SchedulerSide {
     InternalMsg next_result()
     {
         std::optional<StoreWorkerCommand> command = receiver->recv();
         auto const* wrapper = command->message->internal()->get_if<internal::RepoLoadFinished>();
         return std::move(*wrapper->message);
     }
-
-    SharedCredentials credentials = std::make_shared<CredentialsCell>();
-    Pools pools { TaskExecutor::for_pool(PoolKind::Primary, credentials), TaskExecutor::for_pool(PoolKind::RepoLoad, credentials),
-        TaskExecutor::for_pool(PoolKind::Metadata, credentials), TaskExecutor::for_pool(PoolKind::SessionPersist, credentials) };
-    StateLock state;
-    std::shared_ptr<GitBackend> backend = std::make_shared<git_backend::BackendGit>();
-    RepoHandles handles;
-    LoadTokens tokens;
-    std::optional<StoreWorkerSender> sender;
-    std::optional<Receiver<StoreWorkerCommand>> receiver;
 };
 
 // Opens the repository as a new one and waits for its status, branches and first page.
