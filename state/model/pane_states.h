@@ -88,7 +88,6 @@ struct HistoryState {
     uint64_t worktree_selection_rev = 0;
     uint64_t range_files_rev = 0;
     uint64_t range_files_request = 0;
-    bool log_reload_requested = false;
     bool range_files_loading = false;
     /// The working tree changed while a comparison with it was loading: load it once more.
     bool range_files_reload = false;

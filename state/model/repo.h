@@ -111,7 +111,6 @@ struct RepoState {
 
     // Derived and auxiliary data
     bool has_conflicts = false;
-    bool log_reload_pending = false;
     std::optional<std::pair<CommitId, Loadable<foundation::SharedString>>> hover_commit_message;
     std::optional<ChangeRequestPreviewState> change_request_preview;
     std::optional<std::variant<CreatedChangeRequest, std::string>> created_change_request;

@@ -41,17 +41,6 @@ std::vector<FileStatus> const* status_list_for(RepoState const& repo, DiffArea a
     return repo.status_list(area == DiffArea::Unstaged);
 }
 
-FileStatus const* first_entry(std::vector<FileStatus> const* list, fs::path const& path)
-{
-    if (!list)
-        return nullptr;
-    for (auto const& entry : *list) {
-        if (same_path(entry.path, path))
-            return &entry;
-    }
-    return nullptr;
-}
-
 /// The selected commit's file entry for a commit target, when its details are loaded.
 CommitFileChange const* commit_entry(RepoState const& repo, DiffTarget::Commit const& target)
 {
@@ -99,7 +88,7 @@ bool has_own_git_entry(RepoState const& repo, fs::path const& path)
 
 bool working_tree_target_is_submodule(RepoState const& repo, DiffTarget::WorkingTree const& target)
 {
-    FileStatus const* entry = first_entry(status_list_for(repo, target.area), target.path);
+    FileStatus const* entry = repo.status_entry_for_path(target.area == DiffArea::Unstaged, target.path);
     if (!entry || entry->kind == FileStatusKind::Untracked)
         return false;
     if (is_known_submodule(repo, target.path))
@@ -191,7 +180,7 @@ SelectedDiffLoadPlan selected_diff_load_plan(RepoState const& repo, DiffTarget c
                 [&](FileStatus const& entry) { return same_path(entry.path, working->path) && added_or_removed_whole(entry.kind); });
         }
         if (text_preview) {
-            if (FileStatus const* entry = first_entry(list, working->path))
+            if (FileStatus const* entry = repo.status_entry_for_path(working->area == DiffArea::Unstaged, working->path))
                 side = side_of(entry->kind);
         }
     } else if (auto const* commit = std::get_if<DiffTarget::Commit>(&target.value)) {
