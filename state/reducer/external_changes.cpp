@@ -124,39 +124,10 @@ void reload_repo(EffectList& effects, AppState& state, RepoId repo_id)
     RepoState* repo = find_repo(state.repos, repo_id);
     if (!repo)
         return;
-    repo->set_head_branch(Loadable<std::string>::loading());
-    repo->set_detached_head_commit(std::nullopt);
-    repo->set_branches(Loadable<std::vector<Branch>>::loading());
-    repo->set_remotes(Loadable<std::vector<Remote>>::loading());
-    repo->set_remote_branches(Loadable<std::vector<RemoteBranch>>::loading());
-    repo->set_status(Loadable<Shared<RepoStatus>>::loading());
-    repo->set_log(Loadable<Shared<LogPage>>::loading());
-    refresh::stop_loading_more(*repo);
-    repo->sequencer_active = Loadable<bool>::loading();
-    repo->sequencer_state = Loadable<SequencerState>::loading();
-    repo->merge_commit_message = Loadable<std::optional<std::string>>::loading();
-    repo->rebase_merge_rev += 3;
-    repo->set_tags({});
-    repo->set_remote_tags({});
-    repo->set_stashes({});
-    repo->set_reflog({});
-    repo->set_worktrees({});
-    repo->set_submodules({});
-    auto& history = repo->history;
-    history.file_history_path.reset();
-    history.file_history = {};
-    history.blame_path.reset();
-    history.blame_source.reset();
-    history.blame = {};
-    history.blame_while_loading.reset();
+    refresh::drop_loaded_data(*repo);
     repo->force_push_lease.reset();
     repo->set_recent_commit_messages({});
-    repo->set_selected_commit(std::nullopt);
-    repo->history.commit_details = {};
-    ++repo->history.details_rev;
     repo->comparison_mark.reset();
-    repo->main_view_history = {};
-    repo->view_history = {};
 
     // Loads already running are not cancelled: each kind is loaded once more after it finishes.
     refresh::append_full_refresh(*repo, effects);

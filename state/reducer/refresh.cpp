@@ -52,6 +52,41 @@ void stop_loading_more(RepoState& repo)
     ++history.history_rev;
 }
 
+void drop_loaded_data(RepoState& repo)
+{
+    repo.set_head_branch(Loadable<std::string>::loading());
+    repo.set_detached_head_commit(std::nullopt);
+    repo.set_branches(Loadable<std::vector<Branch>>::loading());
+    repo.set_remotes(Loadable<std::vector<Remote>>::loading());
+    repo.set_remote_branches(Loadable<std::vector<RemoteBranch>>::loading());
+    repo.set_status(Loadable<Shared<RepoStatus>>::loading());
+    repo.set_log(Loadable<Shared<LogPage>>::loading());
+    stop_loading_more(repo);
+    repo.sequencer_active = Loadable<bool>::loading();
+    repo.sequencer_state = Loadable<SequencerState>::loading();
+    repo.merge_commit_message = Loadable<std::optional<std::string>>::loading();
+    repo.rebase_merge_rev += 3;
+    repo.set_tags({});
+    repo.set_remote_tags({});
+    repo.set_stashes({});
+    repo.set_reflog({});
+    repo.set_worktrees({});
+    repo.set_submodules({});
+
+    auto& history = repo.history;
+    history.file_history_path.reset();
+    history.file_history = {};
+    history.blame_path.reset();
+    history.blame_source.reset();
+    history.blame = {};
+    history.blame_while_loading.reset();
+    repo.set_selected_commit(std::nullopt);
+    history.commit_details = {};
+    ++history.details_rev;
+    repo.main_view_history = {};
+    repo.view_history = {};
+}
+
 void request(RepoState& repo, uint32_t bit, Effect effect, EffectList& effects)
 {
     if (repo.loads.request(bit))

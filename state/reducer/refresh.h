@@ -19,6 +19,10 @@ inline constexpr uint64_t first_page_limit = 200;
 /// Ends a "load more" of the history (a first page replaces it), raising the history's revisions.
 void stop_loading_more(RepoState& repo);
 
+/// Drops what a repository shows before everything is loaded again: the lists of the full refresh
+/// become loading, the optional lists not loaded, and the selection, history views and navigation go.
+void drop_loaded_data(RepoState& repo);
+
 /// Starts the load of one kind, or marks it to run again when it is under way.
 void request(RepoState& repo, uint32_t bit, Effect effect, EffectList& effects);
 

@@ -27,42 +27,11 @@ void drop_banner_of(AppState& state, RepoId repo_id)
 // The data of the repository shown is loaded afresh; what it showed before belongs to the old state of the folder.
 void start_afresh(RepoState& repo)
 {
-    repo.set_head_branch(Loadable<std::string>::loading());
+    refresh::drop_loaded_data(repo);
     repo.upstream_divergence = Loadable<std::optional<UpstreamDivergence>>::loading();
     ++repo.upstream_divergence_rev;
-    repo.set_branches(Loadable<std::vector<Branch>>::loading());
-    repo.set_remotes(Loadable<std::vector<Remote>>::loading());
-    repo.set_remote_branches(Loadable<std::vector<RemoteBranch>>::loading());
-    repo.set_status(Loadable<Shared<RepoStatus>>::loading());
-    repo.set_log(Loadable<Shared<LogPage>>::loading());
-    repo.sequencer_active = Loadable<bool>::loading();
-    repo.sequencer_state = Loadable<SequencerState>::loading();
-    repo.merge_commit_message = Loadable<std::optional<std::string>>::loading();
-    repo.rebase_merge_rev += 3;
-
-    repo.set_tags({});
-    repo.set_remote_tags({});
-    repo.set_stashes({});
-    repo.set_reflog({});
-    repo.set_worktrees({});
-    repo.set_submodules({});
-
-    repo.set_detached_head_commit(std::nullopt);
-    refresh::stop_loading_more(repo);
-    auto& history = repo.history;
-    history.file_history_path.reset();
-    history.file_history = {};
-    history.blame_path.reset();
-    history.blame_source.reset();
-    history.blame = {};
-    history.blame_while_loading.reset();
-    repo.set_selected_commit(std::nullopt);
-    repo.history.commit_details = {};
-    ++repo.history.details_rev;
     util::blank_diff_panes_for(repo, std::nullopt);
     repo.error.reset();
-    repo.main_view_history = {};
-    repo.view_history = {};
 }
 
 bool needs_file_browser_load(RepoState const& repo)
