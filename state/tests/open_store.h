@@ -39,27 +39,37 @@ struct OpenStore {
         return AppStore::create(std::make_shared<git_backend::BackendGit>(), AppState::new_window(test_harness::available_git()), std::move(services));
     }
 
-    RepoState const& repo() const { return *snapshot->repo(id); }
-
-    /// Sends the message and waits until the commands it started have all been logged.
-    CommandLogEntry run(Msg message)
+    /// Sends the message and waits for the end of the operation it starts, shown in the activity under `label`;
+    /// answers its status there. The repository needs a hook that runs in the operation (see `keep_activity`).
+    std::optional<uint8_t> run(Msg message, std::string_view label)
     {
-        size_t logged = store.snapshot()->repo(id)->command_log.size();
+        size_t seen = store.snapshot()->repo(id)->git_hook_operations.size();
         store.dispatch(std::move(message));
-        bool done = wait_for(store, [&](AppState const& state) {
-            RepoState const* repo = state.repo(id);
-            return repo && repo->command_log.size() > logged && repo->actions_in_flight == 0;
+        std::optional<uint8_t> status;
+        wait_for(store, [&](AppState const& state) {
+            auto const& operations = state.repo(id)->git_hook_operations;
+            for (size_t i = seen; i < operations.size(); ++i) {
+                if (operations[i].label == label && operations[i].finished_at)
+                    status = operations[i].status;
+            }
+            return status.has_value();
         });
-        EXPECT_TRUE(done);
-        snapshot = store.snapshot();
-        if (!done || snapshot->repo(id)->command_log.size() <= logged)
-            return {};
-        return snapshot->repo(id)->command_log.back();
+        EXPECT_TRUE(status.has_value()) << label;
+        return status;
     }
 
     AppStore store;
     RepoId id;
-    AppStateHandle snapshot;
 };
+
+/// Statuses of a finished operation in the activity.
+inline constexpr uint8_t operation_succeeded = 2;
+inline constexpr uint8_t operation_failed = 4;
+
+/// A hook that runs whenever a ref changes, so that the activity keeps the operations that change refs after they end.
+inline void keep_activity(test_support::TestRepo& repo)
+{
+    write_hook(repo, "reference-transaction", "echo \"refs $1\"\n");
+}
 
 }
