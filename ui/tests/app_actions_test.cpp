@@ -10,6 +10,7 @@
 #include "ui/app/window_registry.h"
 #include "ui/view/view_actions.h"
 #include "widget-kit/desktop/ui_scale.h"
+#include "widget-kit/kit/text_input/key_bindings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -231,6 +232,7 @@ TEST(OpenRepositoryPrompt, WithoutAChooserTheWindowAsksForThePath)
 TEST(OpenRepositoryPrompt, APathTypedIntoThePanelOpensWithEnter)
 {
     ActionsFixture ui;
+    ASSERT_TRUE(widget_kit::bind_text_input_keys(ui.app.global<toolkit::KeyboardGlobals>().keymap).has_value());
     test_support::TempDir dir;
     auto window = ui.open_empty();
     ui.app.update_window(window, [](ui::QuillmereView& v, toolkit::Window& w, toolkit::Context<ui::QuillmereView>& cx) {
@@ -240,8 +242,15 @@ TEST(OpenRepositoryPrompt, APathTypedIntoThePanelOpensWithEnter)
     test_window.draw();
     auto* input = test_window.window().keys().input_handler();
     ASSERT_NE(input, nullptr) << "the path field has focus";
+    test_window.press("enter"); // nothing typed: the panel stays
+    ui.app.run_until_parked();
+    EXPECT_TRUE(ui.view(window).open_repo_panel_shown());
+    test_window.draw();
+    input = test_window.window().keys().input_handler(); // registered anew each frame
+    ASSERT_NE(input, nullptr);
     input->replace_text_in_range(std::nullopt, "  " + dir.path().string() + " ", test_window.window(), ui.app);
     test_window.press("enter");
+    ui.app.run_until_parked();
     EXPECT_FALSE(ui.view(window).open_repo_panel_shown());
     EXPECT_TRUE(ui.view(window).pending_open() || !ui.view(window).state()->repos.empty());
     EXPECT_TRUE(ui.notices(window).empty());

@@ -149,6 +149,7 @@ private:
     std::optional<toolkit::Entity<widget_kit::TextInput>> m_open_panel;
     toolkit::Entity<widget_kit::TextInput> m_auth_username_input;
     toolkit::Entity<widget_kit::TextInput> m_auth_secret_input;
+    toolkit::Subscription m_open_panel_observer; // submits the panel when its field reports Enter
     uint32_t m_ui_scale_percent = 100;
     std::vector<state::profile::Profile> m_profiles;
     std::optional<state::profile::ProfileId> m_active_profile_id;

@@ -154,7 +154,25 @@ Entity<widget_kit::TextInput> QuillmereView::new_text_input(App& app, std::strin
 void QuillmereView::show_open_repo_panel_fallback(Window& window, bool toast, Context<QuillmereView>& cx)
 {
     if (!m_open_panel) {
-        m_open_panel = new_text_input(cx.app(), "/path/to/repository");
+        App& app = cx.app();
+        m_open_panel = new_text_input(app, "/path/to/repository");
+        // The field's own key bindings take Enter; it reports it, and the panel opens what was typed.
+        auto self = cx.weak_entity();
+        m_open_panel_observer = app.observe(*m_open_panel, [self](App& app) {
+            bool submitted = false;
+            (void)self.update(app, [&](QuillmereView& view, Context<QuillmereView>& cx) {
+                if (!view.m_open_panel)
+                    return;
+                bool const enter = view.m_open_panel->update(app, [](widget_kit::TextInput& input, Context<widget_kit::TextInput>&) {
+                    return std::exchange(input.interaction.enter_pressed, false);
+                });
+                if (enter) {
+                    view.submit_open_repo_panel(cx);
+                    submitted = !view.m_open_panel; // an empty field stays open
+                }
+            });
+            return !submitted && self.upgrade().has_value();
+        });
     }
     window.focus(m_open_panel->read(cx.app()).focus_handle);
     if (toast)
