@@ -189,6 +189,8 @@ void QuillmereView::submit_open_repo_panel(Context<QuillmereView>& cx)
     if (first == std::string::npos)
         return;
     path = path.substr(first, path.find_last_not_of(" \t") - first + 1);
+    // The field may be the one whose notification runs now: it is let go once that is over.
+    cx.app().defer([field = std::move(*m_open_panel)](App&) { });
     m_open_panel.reset();
     open_repo_path(path);
     cx.notify();
@@ -206,6 +208,8 @@ AnyElement QuillmereView::open_repo_panel(Context<QuillmereView>& cx) const
             submit(app);
         else if (e.keystroke.key == "escape")
             (void)self.update(app, [](QuillmereView& v, Context<QuillmereView>& cx) {
+                if (v.m_open_panel)
+                    cx.app().defer([field = std::move(*v.m_open_panel)](App&) { });
                 v.m_open_panel.reset();
                 cx.notify();
             });
