@@ -229,3 +229,44 @@ TEST(ReducerExternalChange, TheSelectedDiffReloadsWhenItsSideOfTheChangeMoved)
         EXPECT_EQ(std::ranges::count(names, "LoadDiff"), c.reloaded ? 1 : 0);
     }
 }
+
+TEST(ReducerWorktreeScan, AWorktreesInlineDiffFollowsTheScan)
+{
+    std::filesystem::path linked = "/nonexistent/quillmere-linked";
+    auto status = [](char const* path) { return FileStatus { path, foundation::FileStatusKind::Modified }; };
+    struct Case {
+        char const* name;
+        std::vector<FileStatus> staged;
+        std::vector<FileStatus> unstaged;
+        bool open;
+        std::optional<foundation::DiffArea> selected_area;
+    };
+    for (Case c : { Case { "still unstaged", {}, { status("f.txt") }, true, foundation::DiffArea::Unstaged },
+             Case { "moved to the index", { status("f.txt") }, {}, true, foundation::DiffArea::Staged },
+             Case { "no changes left", {}, {}, false, std::nullopt } }) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        RepoId id = w.open_and_answer(w.folder("a"));
+        RepoState& repo = w.repo(id);
+        repo.loads.clear();
+        repo.history.worktree_selection = linked;
+        WorktreeDirtySummary before { linked, std::nullopt, "topic", false, 0, 1, 0, {}, { status("f.txt") } };
+        InlineSubmoduleDiffState open;
+        open.submodule_repo_path = linked;
+        open.origin = ForeignDiffOrigin { foreign_diff_origin::Worktree { "topic", false } };
+        open.entries = worktree_inline_diff_entries(before);
+        open.target = open.entries[0].target;
+        repo.diff.inline_diff = open;
+        uint64_t inline_rev = repo.diff.inline_rev;
+
+        WorktreeDirtySummary after { linked, std::nullopt, "topic", false, 0, 1, 0, c.staged, c.unstaged };
+        Kinds names = kinds(w.loaded(id, repo.load_epoch, InternalMsg(internal::WorktreeDirtyLoaded { id, std::vector { after } })));
+        auto const& now = w.repo(id).diff.inline_diff;
+        ASSERT_EQ(now.has_value(), c.open);
+        if (!c.open)
+            continue;
+        EXPECT_EQ(std::get<DiffTarget::WorkingTree>(now->target.value).area, *c.selected_area);
+        EXPECT_GT(w.repo(id).diff.inline_rev, inline_rev);
+        EXPECT_NE(std::ranges::find(names, "LoadInlineSubmoduleSelectedDiff"), names.end());
+    }
+}
