@@ -44,6 +44,16 @@ std::string_view debug_name(ResetMode mode)
     return "Mixed";
 }
 
+std::string_view reset_mode_option(ResetMode mode)
+{
+    switch (mode) {
+    case ResetMode::Soft: return "soft";
+    case ResetMode::Mixed: return "mixed";
+    case ResetMode::Hard: return "hard";
+    }
+    return "mixed";
+}
+
 std::string SubmoduleTrustTarget::debug_text() const
 {
     return debug::Struct("SubmoduleTrustTarget")

@@ -51,6 +51,8 @@ enum class ResetMode : uint8_t {
     Hard,
 };
 std::string_view debug_name(ResetMode mode);
+/// The mode as git's reset option names it ("soft", "mixed", "hard").
+std::string_view reset_mode_option(ResetMode mode);
 
 /// A submodule source that needs the user's consent.
 struct SubmoduleTrustTarget {

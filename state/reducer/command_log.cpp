@@ -54,19 +54,6 @@ std::string_view side_word(ConflictSide side)
     return side == ConflictSide::Theirs ? "theirs" : "ours";
 }
 
-std::string_view reset_word(ResetMode mode)
-{
-    switch (mode) {
-    case ResetMode::Soft:
-        return "soft";
-    case ResetMode::Mixed:
-        return "mixed";
-    case ResetMode::Hard:
-        return "hard";
-    }
-    return "mixed";
-}
-
 // The commit's first seven characters, as short ids are shown.
 std::string_view short_id(CommitId const& id)
 {
@@ -166,7 +153,7 @@ std::string success_summary(RepoCommandKind const& command, CommandOutput const&
     }
     case Tag::Reset: {
         auto const& c = QUILLMERE_PAYLOAD(Reset);
-        return fmt::format("Reset (--{}) {}: Completed", reset_word(c.mode), c.target);
+        return fmt::format("Reset (--{}) {}: Completed", foundation::reset_mode_option(c.mode), c.target);
     }
     case Tag::CreateTag: {
         auto const& c = QUILLMERE_PAYLOAD(CreateTag);

@@ -51,19 +51,6 @@ std::string_view pull_mode_word(PullMode mode)
 
 namespace {
 
-std::string_view reset_mode_word(ResetMode mode)
-{
-    switch (mode) {
-    case ResetMode::Soft:
-        return "soft";
-    case ResetMode::Mixed:
-        return "mixed";
-    case ResetMode::Hard:
-        return "hard";
-    }
-    return "mixed";
-}
-
 std::string entry_subject(InteractiveRebaseEntry const& entry)
 {
     return subject_or(entry.summary, util::short_commit_id(entry.commit_id));
@@ -165,7 +152,7 @@ std::string raw_context(RepoCommandKind const& kind)
     }
     case Tag::Reset: {
         auto const& c = as<cmd::Reset>(kind);
-        return fmt::format("{} · {}", c.target, reset_mode_word(c.mode));
+        return fmt::format("{} · {}", c.target, foundation::reset_mode_option(c.mode));
     }
     case Tag::CreateTag: {
         auto const& c = as<cmd::CreateTag>(kind);
