@@ -68,11 +68,14 @@ struct CloneOpState {
     bool local_phase = false;
 };
 
-/// The last failed git command offered in the operation-failed dialog.
+/// The last failed git command offered in the operation-failed dialog, with the retries that may mend it.
 struct FailedOperation {
     std::string message;
-    std::optional<RepoCommandKind> primary_follow_up;
-    std::optional<RepoCommandKind> secondary_follow_up;
+    /// The command itself, to run again once the commit-graph file is rebuilt.
+    std::optional<RepoCommandKind> commit_graph_retry;
+    /// A forced form of the command (a tag push refused because the tag exists on the remote).
+    std::optional<RepoCommandKind> force_retry;
+    RepoId repo_id;
 };
 
 /// Which credentials a prompt asks for.
@@ -148,7 +151,6 @@ struct AppState {
     std::vector<AppNotification> notifications;
     std::optional<BannerError> banner_error;
     std::optional<FailedOperation> failed_operation;
-    RepoId failed_operation_repo;
     std::optional<AuthPromptState> auth_prompt;
     std::optional<SubmoduleTrustPromptState> submodule_trust_prompt;
     std::optional<std::pair<RepoId, uint8_t>> pending_submodule_trust_check; // 0 add, 1 update, 2 load

@@ -1,8 +1,13 @@
-// The window's clones in progress, found by destination folder: their
-// progress lines, an abort the user asks for, and dismissing ended ones.
+// The window's clones, found by destination folder: the start with the
+// destination's tab, git's progress lines, an abort the user asks for, the
+// outcome (a failed clone takes its waiting tab away and may ask for a
+// credential to try again), and dismissing ended ones.
 
+#include "state/reducer/auth_prompts.h"
+#include "state/reducer/error_text.h"
 #include "state/reducer/handler_calls.h"
 #include "state/reducer/handlers.h"
+#include "state/reducer/repo_open.h"
 
 #include "foundation/util/text_utils.h"
 
@@ -13,6 +18,13 @@ namespace state::reducer::clone {
 
 namespace {
 
+// The first record of the destination folder.
+CloneOpState* find_clone(std::vector<CloneOpState>& clone_ops, Path const& dest)
+{
+    auto it = std::ranges::find_if(clone_ops, [&](auto const& operation) { return same_path(operation.dest.path(), dest); });
+    return it == clone_ops.end() ? nullptr : &*it;
+}
+
 bool is_running(CloneOpState const& operation)
 {
     return std::holds_alternative<clone_op_status::Cloning>(operation.status);
@@ -21,12 +33,6 @@ bool is_running(CloneOpState const& operation)
 bool is_ending(CloneOpState const& operation)
 {
     return is_running(operation) || std::holds_alternative<clone_op_status::Aborting>(operation.status);
-}
-
-CloneOpState* find_clone(std::vector<CloneOpState>& clone_ops, Path const& dest)
-{
-    auto it = std::ranges::find_if(clone_ops, [&](auto const& operation) { return same_path(operation.dest.path(), dest); });
-    return it == clone_ops.end() ? nullptr : &*it;
 }
 
 // The whole number git writes just before the first "%" of a progress line (blanks between them allowed),
@@ -105,6 +111,49 @@ void abort_clone_repo(EffectList& effects, std::vector<CloneOpState>& clone_ops,
 void dismiss_clone(EffectList&, AppState& state, Path dest)
 {
     std::erase_if(state.clone_operations, [&](auto const& operation) { return !is_ending(operation) && same_path(operation.dest.path(), dest); });
+}
+
+}
+
+namespace state::reducer {
+
+void clone_repo_finished(EffectList& effects, AppState& state, std::string url, Path dest, foundation::Result<CommandOutput> result)
+{
+    effects.clear();
+    std::optional<AuthPromptState> prompt;
+    if (!result) {
+        prompt = auth_prompt(result.error(), { auth_retry::Clone { url, dest } });
+        // The destination's tab waited for the clone; without one there is nothing to open.
+        Path workdir = open::normalize_repo_path(dest);
+        auto tab = std::ranges::find_if(state.repos, [&](RepoState const& repo) {
+            return same_path(repo.path, workdir) && repo.open_deferred && repo.open_state.is_not_loaded();
+        });
+        if (tab != state.repos.end())
+            open::remove_unopened_tab(state, tab->id, open::ReturnTo(tab->return_to_repo), effects);
+    }
+
+    auto status_after = [&](bool was_aborting) -> CloneOpStatus {
+        if (result)
+            return clone_op_status::Cloned {};
+        auto const* backend = std::get_if<foundation::error_kind::Backend>(&result.error().kind);
+        if (was_aborting && backend && backend->text == "clone aborted")
+            return clone_op_status::Aborted {};
+        return clone_op_status::Failed { format_failure_summary("Clone", result.error()) };
+    };
+    if (CloneOpState* known = clone::find_clone(state.clone_operations, dest)) {
+        known->url = foundation::SharedString(std::move(url));
+        known->status = status_after(std::holds_alternative<clone_op_status::Aborting>(known->status));
+        ++known->progress_rev;
+    } else {
+        CloneOpState added;
+        added.url = foundation::SharedString(std::move(url));
+        added.dest = SharedPath(dest);
+        added.status = status_after(false);
+        added.progress_rev = 1;
+        state.clone_operations.push_back(std::move(added));
+    }
+
+    raise_auth_prompt(state, std::move(prompt));
 }
 
 }

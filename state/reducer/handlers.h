@@ -8,8 +8,8 @@
 // - A handler that names a repository finds it by scanning the open
 //   repositories in order; a repository that is not open is never an error.
 // - No handler fails; errors carried by results become model state.
-// Handlers not written yet leave the model and the list as they were and say
-// so in the window's notifications (see unbuilt_handler.h).
+// A handler not written yet would leave the model and the list as they were
+// and say so in the window's notifications (handler_not_built, handler_calls.h).
 //
 // Index: 1 windows and repositories, 2 history and selection, 3 diffs and
 // loads, 4 file browser and navigation, 5 local actions, 6 clones, worktrees,

@@ -149,8 +149,7 @@ void squash_message_preview_loaded(EffectList& effects, AppState& state, RepoId 
         push_diagnostic(*repo, text);
         set_preview(*repo, Loadable<SquashPreview>::failed(text));
         if (squash_now) {
-            state.failed_operation = FailedOperation { "Squash cancelled: " + text, std::nullopt, std::nullopt };
-            state.failed_operation_repo = repo_id;
+            state.failed_operation = FailedOperation { "Squash cancelled: " + text, std::nullopt, std::nullopt, repo_id };
         }
         return;
     }

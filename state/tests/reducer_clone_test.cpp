@@ -90,3 +90,72 @@ TEST(ReducerClone, AbortIsAskedOnceAndOnlyEndedClonesAreDismissed)
     h.reduce(Msg(message::DismissClone { dest }));
     EXPECT_EQ(h.state.clone_operations.size(), 1u);
 }
+
+namespace {
+
+EffectList clone_finished(Harness& h, foundation::Result<CommandOutput> result)
+{
+    return h.reduce(InternalMsg(internal::CloneRepoFinished { "https://example.com/r.git", dest, std::move(result) }));
+}
+
+bool has_tab_for_dest(AppState const& state)
+{
+    return std::ranges::any_of(state.repos, [](RepoState const& repo) { return same_path(repo.path, dest); });
+}
+
+}
+
+TEST(ReducerClone, AFailedCloneTakesItsWaitingTabAwayAndSaysWhy)
+{
+    Harness h;
+    h.clone();
+    ASSERT_TRUE(has_tab_for_dest(h.state));
+    clone_finished(h, std::unexpected(foundation::Error::backend(
+                          "git clone https://example.com/r.git failed: fatal: could not read Username for 'https://example.com': terminal prompts disabled")));
+    EXPECT_FALSE(has_tab_for_dest(h.state));
+    auto const* failed = std::get_if<clone_op_status::Failed>(&h.record().status);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message,
+        "Clone failed:\n\n    git clone https://example.com/r.git\n\n    fatal: could not read Username for 'https://example.com': terminal prompts disabled");
+    // The remote wanted a sign-in: the user is told how to give one.
+    ASSERT_EQ(h.state.notifications.size(), 1u);
+    EXPECT_EQ(h.state.notifications[0].kind, 3);
+    EXPECT_FALSE(h.state.auth_prompt.has_value());
+}
+
+TEST(ReducerClone, TheOutcomeOfAClone)
+{
+    struct Case {
+        char const* name;
+        bool abort_first;
+        foundation::Result<CommandOutput> result;
+        size_t status_index;
+        bool tab_kept;
+    };
+    auto aborted = foundation::Error::backend("clone aborted");
+    Case cases[] = {
+        { "succeeded", false, CommandOutput {}, 2, true },
+        { "aborted by the user", true, std::unexpected(aborted), 3, false },
+        { "stopped for another reason while aborting", true, std::unexpected(foundation::Error::backend("disk full")), 4, false },
+        { "reported aborted without an abort", false, std::unexpected(aborted), 4, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.clone();
+        if (c.abort_first)
+            h.reduce(Msg(message::AbortCloneRepo { dest }));
+        uint64_t rev = h.record().progress_rev;
+        clone_finished(h, c.result);
+        EXPECT_EQ(h.record().status.index(), c.status_index);
+        EXPECT_EQ(h.record().progress_rev, rev + 1);
+        EXPECT_EQ(has_tab_for_dest(h.state), c.tab_kept);
+    }
+
+    // A clone the window has no record of gets one; an abort cannot be told from a failure then.
+    Harness unknown;
+    clone_finished(unknown, std::unexpected(aborted));
+    ASSERT_EQ(unknown.state.clone_operations.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<clone_op_status::Failed>(unknown.record().status));
+    EXPECT_EQ(unknown.record().progress_rev, 1u);
+}

@@ -108,7 +108,7 @@ TEST(SquashCommits, AFailedQuickSquashPreviewIsReportedAsAFailedOperation)
     EXPECT_EQ(*h.repo().history.squash_preview.error(), "no such commit");
     ASSERT_TRUE(h.state.failed_operation);
     EXPECT_EQ(h.state.failed_operation->message, "Squash cancelled: no such commit");
-    EXPECT_EQ(h.state.failed_operation_repo, repo_a);
+    EXPECT_EQ(h.state.failed_operation->repo_id, repo_a);
 }
 
 TEST(SquashCommits, AnEmptyMessageOrAMovedSelectionCancels)
