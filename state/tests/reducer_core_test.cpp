@@ -482,12 +482,14 @@ TEST(ReducerCore, LoadResultsApplyOnlyUnderTheEpochTheyWereScheduledIn)
     }
 }
 
-TEST(ReducerCore, AHandlerNotWrittenYetChangesNothingAndSaysSo)
+TEST(ReducerCore, AHandlerNotWrittenYetSaysSo)
 {
+    // Every handler is written now; one that reports itself during a reduction is still told to the user.
     Harness h;
-    EXPECT_TRUE(h.reduce(InternalMsg(internal::CloneRepoFinished { "https://example.com/r.git", "/nonexistent/quillmere-clone", CommandOutput {} })).empty());
+    reducer::handler_not_built("test::unwritten_handler");
+    EXPECT_TRUE(h.reduce(Msg(message::DismissBannerError {})).empty());
     ASSERT_EQ(h.state.notifications.size(), 1u);
     EXPECT_EQ(h.state.notifications[0].kind, 3);
-    EXPECT_NE(h.state.notifications[0].message.find("reducer::clone_repo_finished"), std::string::npos);
+    EXPECT_NE(h.state.notifications[0].message.find("test::unwritten_handler"), std::string::npos);
     EXPECT_TRUE(reducer::take_unbuilt_handlers().empty());
 }
