@@ -100,6 +100,17 @@ QuillmereView QuillmereView::new_with_config(state::store::AppStore store, Quill
         return host;
     });
     // The window's own text inputs come after its child views.
+    view.m_open_repo_path_input = view.new_text_input(app, "/path/to/repository");
+    // The field's own key bindings take Enter; it reports it, and the shown panel opens what was typed.
+    view.m_open_panel_observer = app.observe(view.m_open_repo_path_input, [self](App& app) {
+        return self.update(app, [&](QuillmereView& v, Context<QuillmereView>& cx) {
+            bool const enter = v.m_open_repo_path_input.update(app, [](widget_kit::TextInput& input, Context<widget_kit::TextInput>&) {
+                return std::exchange(input.interaction.enter_pressed, false);
+            });
+            if (enter && v.m_open_panel_visible)
+                v.submit_open_repo_panel(cx);
+        }).has_value();
+    });
     view.create_auth_inputs(app);
 
     // The window's profiles: the one it was started for, else the file's active one.
@@ -130,14 +141,6 @@ QuillmereView QuillmereView::new_with_config(state::store::AppStore store, Quill
 }
 
 void QuillmereView::dispatch(state::Msg message) const { m_store.dispatch(std::move(message)); }
-
-void QuillmereView::open_repo_path(std::filesystem::path const& path)
-{
-    for (auto& repo : app::repositories_within(path)) {
-        m_pending_open.push_back(repo);
-        dispatch(state::Msg(state::message::OpenRepo { std::move(repo) }));
-    }
-}
 
 void QuillmereView::sync_registry(App& app, WeakEntity<QuillmereView> self) const
 {
@@ -232,7 +235,7 @@ AnyElement QuillmereView::content(Context<QuillmereView>& cx) const
                             .child(text(heading)));
     for (size_t i = 0; i < lines.size(); ++i)
         card = Div(std::move(card).child(div().id(ElementId("state_line", i)).text_color(m_theme.foreground.secondary).child(text(lines[i]))));
-    if (m_open_panel)
+    if (m_open_panel_visible)
         card = Div(std::move(card).child(open_repo_panel(cx)));
 
     auto tabs = div().id("repo_tabs").flex_row().gap(rems(0.25f)).px(rems(0.5f));

@@ -51,8 +51,13 @@ public:
     /// Takes a new store snapshot and rewrites the window's registry entry.
     void apply_state_snapshot(state::AppStateHandle snapshot, toolkit::Context<QuillmereView>& cx);
 
-    /// Opens the repositories `path` names (itself, or those directly inside it).
+    /// Opens the repositories `path` names (itself, or those directly inside it) and hides the path panel.
     void open_repo_path(std::filesystem::path const& path);
+    void open_repo_path(std::filesystem::path const& path, toolkit::Context<QuillmereView>& cx);
+    /// Asks the desktop's folder picker for a repository to open; without a picker, shows the path panel.
+    void prompt_open_repo(toolkit::Context<QuillmereView>& cx);
+    /// Asks for a folder, makes a repository in it with git's init command (off the UI thread), then opens it.
+    void prompt_init_repo(toolkit::Context<QuillmereView>& cx);
     /// Whether a repository asked for has not reached the store's state yet.
     bool pending_open() const { return !m_pending_open.empty(); }
 
@@ -88,7 +93,10 @@ public:
     /// Opens the window's own panel for typing a repository path, focused; with
     /// `toast`, says that the desktop's folder chooser could not be used.
     void show_open_repo_panel_fallback(toolkit::Window& window, bool toast, toolkit::Context<QuillmereView>& cx);
-    bool open_repo_panel_shown() const { return m_open_panel.has_value(); }
+    bool open_repo_panel_shown() const { return m_open_panel_visible; }
+    toolkit::Entity<widget_kit::TextInput> const& open_repo_path_input() const { return m_open_repo_path_input; }
+    /// Opens what was typed into the path panel, as typed, and hides the panel; a blank field changes nothing.
+    void submit_open_repo_panel(toolkit::Context<QuillmereView>& cx);
     /// Stores the UI scale percentage (80..200) for this window and saves it with the window's settings.
     void apply_ui_scale_percent(uint32_t percent, toolkit::Window& window, toolkit::Context<QuillmereView>& cx);
     uint32_t ui_scale_percent() const { return m_ui_scale_percent; }
@@ -130,8 +138,8 @@ private:
     /// A single-line input in the window's theme.
     toolkit::Entity<widget_kit::TextInput> new_text_input(toolkit::App& app, std::string_view placeholder) const;
     void create_auth_inputs(toolkit::App& app);
+    void show_open_repo_panel(toolkit::Context<QuillmereView>& cx);
     toolkit::AnyElement open_repo_panel(toolkit::Context<QuillmereView>& cx) const;
-    void submit_open_repo_panel(toolkit::Context<QuillmereView>& cx);
 
     state::store::AppStore m_store;
     QuillmereViewConfig m_config;
@@ -146,7 +154,8 @@ private:
     /// Folders asked of the store that it has not reported yet.
     std::vector<std::filesystem::path> m_pending_open;
     std::deque<std::pair<NoticeKind, std::string>> m_notices;
-    std::optional<toolkit::Entity<widget_kit::TextInput>> m_open_panel;
+    toolkit::Entity<widget_kit::TextInput> m_open_repo_path_input;
+    bool m_open_panel_visible = false;
     toolkit::Entity<widget_kit::TextInput> m_auth_username_input;
     toolkit::Entity<widget_kit::TextInput> m_auth_secret_input;
     toolkit::Subscription m_open_panel_observer; // submits the panel when its field reports Enter
