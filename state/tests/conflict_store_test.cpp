@@ -2,54 +2,17 @@
 // `git merge`: the file loads with its stages and session, and a decision
 // the user made survives a reload of the file.
 
-#include "state/reducer/reduce_inner.h"
-#include "state/store/effects/scheduler.h"
-#include "state/tests/store_wait.h"
+#include "state/tests/whole_store.h"
 
-#include "foundation/process/git_runtime.h"
-#include "git-backend/backend_git.h"
-#include "test-support/temp_dir.h"
 #include "test-support/test_repo.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace state;
 using namespace state::store;
 namespace cs = foundation::conflict_session;
 
 namespace {
-
-struct ConflictStore {
-    test_support::TempDir session_dir;
-    AppStore store;
-
-    ConflictStore()
-        : store(create())
-    {
-    }
-
-    AppStore create()
-    {
-        ::setenv("QUILLMERE_SESSION_FILE", (session_dir / "session.json").c_str(), 1);
-        StoreServices services;
-        reducer::install_reducer(services);
-        effects::install_effect_scheduler(services);
-        return AppStore::create(std::make_shared<git_backend::BackendGit>(), AppState::new_window(foundation::process::current_git_runtime()),
-            std::move(services));
-    }
-
-    ~ConflictStore() { ::unsetenv("QUILLMERE_SESSION_FILE"); }
-
-    bool wait_active(std::function<bool(RepoState const&)> const& done)
-    {
-        return wait_for(store, [&](AppState const& state) {
-            RepoState const* repo = state.active_repo ? state.repo(*state.active_repo) : nullptr;
-            return repo && done(*repo);
-        });
-    }
-};
 
 bool lists_conflict(RepoState const& repo, char const* path)
 {
@@ -71,7 +34,7 @@ TEST(ConflictStore, AResolutionSurvivesAReloadOfTheConflictedFile)
     auto repo = test_support::TestRepo::init();
     repo.make_conflict("conflict.txt");
 
-    ConflictStore s;
+    WholeStore s;
     s.store.dispatch(Msg(message::OpenRepo { repo.path() }));
     ASSERT_TRUE(s.wait_active([](RepoState const& r) { return lists_conflict(r, "conflict.txt"); }));
     RepoId id = *s.store.snapshot()->active_repo;

@@ -34,17 +34,31 @@ bool file_appears(std::filesystem::path const& path)
     return std::filesystem::exists(path);
 }
 
+// Branches main and side that change the same line of conflict.txt, main checked out.
+struct ConflictingBranches {
+    std::string base;
+    std::string side;
+    std::string main;
+};
+
+ConflictingBranches conflicting_branches(TestRepo& repo)
+{
+    ConflictingBranches commits;
+    commits.base = repo.commit_file("conflict.txt", "line 1\nshared\nline 3\n", "base");
+    repo.branch("side");
+    repo.checkout("side");
+    commits.side = repo.commit_file("conflict.txt", "line 1\nside's change\nline 3\n", "change on side");
+    repo.checkout("main");
+    commits.main = repo.commit_file("conflict.txt", "line 1\nmain's change\nline 3\n", "change on main");
+    return commits;
+}
+
 }
 
 TEST(StoreGitCommands, AMergeWithConflictsIsPausedAndAborted)
 {
     TestRepo repo = TestRepo::init();
-    std::string base = repo.commit_file("conflict.txt", "line 1\nshared\nline 3\n", "base");
-    repo.branch("side");
-    repo.checkout("side");
-    std::string side = repo.commit_file("conflict.txt", "line 1\nside's change\nline 3\n", "change on side");
-    repo.checkout("main");
-    std::string main = repo.commit_file("conflict.txt", "line 1\nmain's change\nline 3\n", "change on main");
+    auto [base, side, main] = conflicting_branches(repo);
     keep_activity(repo);
     OpenStore open(repo.path());
 
@@ -60,12 +74,7 @@ TEST(StoreGitCommands, AMergeWithConflictsIsPausedAndAborted)
 TEST(StoreGitCommands, ACherryPickConflictIsPausedResolvedAndContinued)
 {
     TestRepo repo = TestRepo::init();
-    std::string base = repo.commit_file("conflict.txt", "line 1\nshared\nline 3\n", "base");
-    repo.branch("side");
-    repo.checkout("side");
-    std::string side = repo.commit_file("conflict.txt", "line 1\nside's change\nline 3\n", "change on side");
-    repo.checkout("main");
-    std::string main = repo.commit_file("conflict.txt", "line 1\nmain's change\nline 3\n", "change on main");
+    auto [base, side, main] = conflicting_branches(repo);
     keep_activity(repo);
     OpenStore open(repo.path());
 
