@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace state::store::test_harness {
 
 // A window's store with the reducer and the scheduler, and one repository opened through it.
@@ -43,14 +46,16 @@ struct OpenStore {
     /// answers its status there. The repository needs a hook that runs in the operation (see `keep_activity`).
     std::optional<uint8_t> run(Msg message, std::string_view label)
     {
-        size_t seen = store.snapshot()->repo(id)->git_hook_operations.size();
+        // Known by id rather than by position: an earlier operation's record may leave the list meanwhile.
+        std::vector<foundation::git_operation::GitOperationId> earlier;
+        for (auto const& operation : store.snapshot()->repo(id)->git_hook_operations)
+            earlier.push_back(operation.id);
         store.dispatch(std::move(message));
         std::optional<uint8_t> status;
         wait_for(store, [&](AppState const& state) {
-            auto const& operations = state.repo(id)->git_hook_operations;
-            for (size_t i = seen; i < operations.size(); ++i) {
-                if (operations[i].label == label && operations[i].finished_at)
-                    status = operations[i].status;
+            for (auto const& operation : state.repo(id)->git_hook_operations) {
+                if (operation.label == label && operation.finished_at && std::ranges::find(earlier, operation.id) == earlier.end())
+                    status = operation.status;
             }
             return status.has_value();
         });
